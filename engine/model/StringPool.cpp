@@ -1,0 +1,61 @@
+#include "engine/model/StringPool.h"
+
+#include <cstring>
+
+namespace velmark {
+
+void* StringPool::Carve(size_t bytes, size_t align)
+{
+    if (bytes == 0)
+        bytes = align;
+    const size_t pad = m_cursor ? (align - reinterpret_cast<uintptr_t>(m_cursor) % align) % align : 0;
+    if (m_cursor && pad + bytes <= m_left) {
+        std::byte* p = m_cursor + pad;
+        m_cursor = p + bytes;
+        m_left -= pad + bytes;
+        return p;
+    }
+    // A small request opens a new block when the current one is nearly used up; anything else
+    // gets storage of its own so a big text does not waste a block's rest.
+    if (bytes <= kLargeRequest && (m_cursor == nullptr || m_left <= kSmallRest)) {
+        m_blocks.push_back(std::make_unique<std::byte[]>(kBlockSize));
+        m_bytesHeld += kBlockSize;
+        m_cursor = m_blocks.back().get() + bytes;
+        m_left = kBlockSize - bytes;
+        return m_blocks.back().get();
+    }
+    m_large.push_back(std::make_unique<std::byte[]>(bytes));
+    m_bytesHeld += bytes;
+    return m_large.back().get();
+}
+
+void* StringPool::Allocate(size_t bytes) { return Carve(bytes, 2); }
+
+int32_t* StringPool::AllocateArray(size_t count)
+{
+    return static_cast<int32_t*>(Carve(count * sizeof(int32_t), 4));
+}
+
+char16_t* StringPool::Copy(std::u16string_view text) { return Concat(text, {}); }
+
+char16_t* StringPool::Concat(std::u16string_view a, std::u16string_view b)
+{
+    auto* p = static_cast<char16_t*>(Allocate((a.size() + b.size() + 1) * sizeof(char16_t)));
+    if (!a.empty())
+        std::memcpy(p, a.data(), a.size() * sizeof(char16_t));
+    if (!b.empty())
+        std::memcpy(p + a.size(), b.data(), b.size() * sizeof(char16_t));
+    p[a.size() + b.size()] = 0;
+    return p;
+}
+
+void StringPool::Clear()
+{
+    m_blocks.clear();
+    m_large.clear();
+    m_cursor = nullptr;
+    m_left = 0;
+    m_bytesHeld = 0;
+}
+
+}  // namespace velmark

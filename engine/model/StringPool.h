@@ -1,0 +1,45 @@
+#pragma once
+// Per-document storage for texts, attribute texts and child-group arrays. Nothing is freed singly;
+// the whole pool goes when the document is closed or reloaded.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace velmark {
+
+class StringPool {
+public:
+    static constexpr size_t kBlockSize = 65536;
+    static constexpr size_t kLargeRequest = 32767;  // larger requests get an allocation of their own
+    static constexpr size_t kSmallRest = 2047;      // a block with more left is not abandoned
+
+    StringPool() = default;
+    StringPool(const StringPool&) = delete;
+    StringPool& operator=(const StringPool&) = delete;
+
+    // Raw bytes, aligned to 2 (UTF-16 units).
+    void* Allocate(size_t bytes);
+    // An array of `count` 32-bit integers, 4-aligned.
+    int32_t* AllocateArray(size_t count);
+    // A NUL-terminated copy of `text`.
+    char16_t* Copy(std::u16string_view text);
+    // A NUL-terminated string holding a then b.
+    char16_t* Concat(std::u16string_view a, std::u16string_view b);
+    void Clear();
+
+    // Bytes held by the pool (blocks and separate allocations), for memory accounting.
+    size_t BytesHeld() const { return m_bytesHeld; }
+
+private:
+    void* Carve(size_t bytes, size_t align);
+
+    std::vector<std::unique_ptr<std::byte[]>> m_blocks;
+    std::vector<std::unique_ptr<std::byte[]>> m_large;
+    std::byte* m_cursor = nullptr;
+    size_t m_left = 0;
+    size_t m_bytesHeld = 0;
+};
+
+}  // namespace velmark

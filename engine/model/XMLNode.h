@@ -1,0 +1,111 @@
+#pragma once
+// One element of a loaded document. Only elements, their attributes and their character data are
+// kept. The record carries the child links and precomputed numbers: hashes of its own text and
+// attributes in all four comparison modes and summaries of its counted subtree, so the comparison
+// works on integers and compares strings only to resolve a hash bucket.
+#include "engine/model/Hashing.h"
+#include "engine/model/NameTable.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace velmark {
+
+// Attribute text quotes: views show both as a double quote, the writer writes a double quote.
+inline constexpr char16_t kAttrOpenQuote = u'\u08FE';
+inline constexpr char16_t kAttrCloseQuote = u'\u08FF';
+
+// Marks of the last comparison (`diffFlags`).
+enum DiffFlag : uint8_t {
+    kDiffIdenticalBelow = 1,  // some descendant pair is identical
+    kDiffUnmatchedBelow = 2,  // some descendant is unmatched
+    kDiffChanged = 4,         // own content or a descendant pair changed
+};
+
+// `ignoreState` values.
+enum IgnoreState : uint8_t {
+    kCompared = 0,
+    kJustRuled = 1,       // the user just added a rule for this element
+    kIgnoredEntire = 2,   // ignored by an entire-element rule or inside such an element
+    kIgnoredAlone = 3,    // the user marked this element alone as ignored
+    kIgnoredBelowMarked = 4,
+};
+
+// `ignoreFlags` bits.
+enum IgnoreFlag : uint8_t {
+    kIgnoreText = 1,
+    kIgnoreAttributes = 2,
+    kIgnoreSpecifiedAttributes = 4,
+    kIgnoreSetByUser = 8,
+    kIgnoreAttributeDropped = 0x10,
+    kConditionApplies = 0x40,
+    kConditionEvaluated = 0x80,
+};
+
+struct XMLNode {
+    const HashItem* name = nullptr;  // interned name (id and written form)
+    XMLNode* parent = nullptr;
+    XMLNode* firstChild = nullptr;
+    XMLNode* lastChild = nullptr;
+    XMLNode* nextSibling = nullptr;
+    // Matched element of the other document; during loading it may hold the shadow record.
+    XMLNode* partner = nullptr;
+
+    uint64_t attrHash[kModes] = {};
+    uint64_t textHash[kModes] = {};
+    uint64_t childTextSig = 0;
+    uint64_t childAttrSig = 0;
+    uint64_t structureSig = 0;
+    uint64_t* keyAttrHash = nullptr;  // four modes, only on elements that carry the key attribute
+
+    // Child groups: `groupCount` name ids in order of first appearance, followed in the same
+    // array by `groupCount` sizes.
+    int32_t* groupNames = nullptr;
+    char16_t* attrText = nullptr;  // name=U+08FE value U+08FF, separated by one space
+    char16_t* text = nullptr;      // trimmed runs of character data, concatenated
+
+    int32_t pathHash = 0;  // parent's pathHash * 17 + own id
+    int32_t descTextWeight = 0;
+    int32_t descAttrWeight = 0;
+    int32_t keySum = 0;
+    int32_t line = 0;  // zero-based line of the start tag
+    uint32_t childCount = 0;
+    uint32_t descendantCount = 0;  // counted descendants, ignored ones excluded
+    uint32_t groupCount = 0;
+    uint32_t textWeight = 0;
+    uint32_t attrWeight = 0;
+    uint32_t textLength = 0;
+    uint32_t attrTextLength = 0;
+    uint32_t column = 0;     // parser column of the start tag
+    uint32_t endColumn = 0;  // parser column at the end tag
+    uint32_t lineSpan = 0;   // line breaks between start-tag and end-tag positions
+
+    uint8_t ignoreState = kCompared;
+    uint8_t diffFlags = 0;
+    uint8_t ignoreFlags = 0;
+    uint8_t attrRows = 0;
+    uint8_t textRows = 0;
+    uint8_t rowCount = 0;
+    uint8_t partnerIsShadow = 0;  // `partner` holds the loading shadow record
+
+    int32_t NameId() const { return name ? name->id : 0; }
+    std::u16string_view NameForm() const { return name ? name->Form() : std::u16string_view(); }
+    std::u16string_view Text() const { return text ? std::u16string_view(text, textLength) : std::u16string_view(); }
+    std::u16string_view AttrText() const
+    {
+        return attrText ? std::u16string_view(attrText, attrTextLength) : std::u16string_view();
+    }
+    const int32_t* GroupSizes() const { return groupNames ? groupNames + groupCount : nullptr; }
+    int32_t* GroupSizes() { return groupNames ? groupNames + groupCount : nullptr; }
+    bool IsDocumentItem() const { return NameId() == -1; }
+    XMLNode* Partner() const { return partnerIsShadow ? nullptr : partner; }
+
+    // pathHash = parent's pathHash * 17 + own id, or the own id without a parent.
+    void RecomputePathHash()
+    {
+        const uint32_t base = parent ? static_cast<uint32_t>(parent->pathHash) * 17u : 0u;
+        pathHash = static_cast<int32_t>(base + static_cast<uint32_t>(NameId()));
+    }
+};
+
+}  // namespace velmark

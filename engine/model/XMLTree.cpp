@@ -1,0 +1,281 @@
+#include "engine/model/XMLTree.h"
+
+#include "engine/model/TreeWalk.h"
+
+#include <algorithm>
+
+namespace velmark {
+
+std::array<int32_t, EntityTable::kBuckets> EntityTable::MakeHeads()
+{
+    std::array<int32_t, kBuckets> heads;
+    heads.fill(-1);
+    return heads;
+}
+
+namespace {
+uint32_t EntityHash(std::u16string_view name)
+{
+    uint32_t h = 0;
+    for (char16_t ch : name)
+        h = h * 37u + ch;
+    return h;
+}
+uint32_t EntityRolling(std::u16string_view name)
+{
+    uint32_t v = 0;
+    for (char16_t ch : name)
+        v = (v << 8) | ch;
+    return v;
+}
+}  // namespace
+
+void EntityTable::Add(std::u16string_view name, size_t valueLength)
+{
+    EntityEntry e;
+    e.nameHash = EntityHash(name);
+    e.rolling = EntityRolling(name);
+    e.valueLength = valueLength == 0 ? 1u : static_cast<uint32_t>(std::min<size_t>(valueLength, UINT32_MAX));
+    const size_t b = e.nameHash % kBuckets;
+    e.next = m_heads[b];
+    m_heads[b] = static_cast<int32_t>(m_entries.size());
+    m_entries.push_back(e);
+}
+
+const EntityEntry* EntityTable::Find(std::u16string_view name) const
+{
+    const uint32_t h = EntityHash(name);
+    const uint32_t r = EntityRolling(name);
+    for (int32_t i = m_heads[h % kBuckets]; i >= 0; i = m_entries[i].next)
+        if (m_entries[i].nameHash == h && m_entries[i].rolling == r)
+            return &m_entries[i];
+    return nullptr;
+}
+
+void EntityTable::Clear()
+{
+    m_heads = MakeHeads();
+    m_entries.clear();
+}
+
+void XMLTree::Clear()
+{
+    root = nullptr;
+    documentItem = nullptr;
+    elementCount = 0;
+    lineCount = 0;
+    encoding.clear();
+    doctypeName.clear();
+    doctypePublicId.clear();
+    doctypeSystemId.clear();
+    entities.Clear();
+    pool.Clear();
+    m_blocks.clear();
+    m_used = kBlockRecords;
+}
+
+XMLNode* XMLTree::NewRecord()
+{
+    if (m_used == kBlockRecords) {
+        m_blocks.push_back(std::make_unique<XMLNode[]>(kBlockRecords));
+        m_used = 0;
+    }
+    return &m_blocks.back()[m_used++];
+}
+
+XMLNode* XMLTree::CreateDetached() { return NewRecord(); }
+
+XMLNode* XMLTree::Create(const HashItem* nameEntry, int32_t parentPathHash, int32_t parserLine,
+                         uint32_t column)
+{
+    XMLNode* n = NewRecord();
+    n->name = nameEntry;
+    n->line = parserLine - 1;
+    n->column = column;
+    n->pathHash = static_cast<int32_t>(static_cast<uint32_t>(parentPathHash) * 17u +
+                                       static_cast<uint32_t>(n->NameId()));
+    return n;
+}
+
+void XMLTree::AppendChild(XMLNode* parent, XMLNode* child)
+{
+    child->parent = parent;
+    child->nextSibling = nullptr;
+    if (!parent) {
+        root = child;
+        return;
+    }
+    if (parent->lastChild)
+        parent->lastChild->nextSibling = child;
+    else
+        parent->firstChild = child;
+    parent->lastChild = child;
+    ++parent->childCount;
+}
+
+void XMLTree::AppendText(XMLNode& node, std::u16string_view run)
+{
+    if (run.empty())
+        return;
+    node.text = pool.Concat(node.Text(), run);
+    node.textLength += static_cast<uint32_t>(run.size());
+}
+
+bool XMLTree::BuildChildGroups(XMLNode& node)
+{
+    node.groupCount = 0;
+    node.groupNames = nullptr;
+    if (!node.firstChild)
+        return true;
+    // Small groups tables are searched linearly; a long list of distinct names goes through a
+    // sorted side index so a million siblings stay linear-logarithmic.
+    std::vector<int32_t> names;
+    std::vector<int32_t> sizes;
+    std::vector<std::pair<int32_t, uint32_t>> index;  // (name id, group), sorted once large
+    bool tooMany = false;
+    for (XMLNode* c = node.firstChild; c; c = c->nextSibling) {
+        const int32_t id = c->NameId();
+        size_t g = names.size();
+        if (names.size() <= 16) {
+            g = std::find(names.begin(), names.end(), id) - names.begin();
+        } else {
+            auto it = std::lower_bound(index.begin(), index.end(), std::make_pair(id, 0u));
+            if (it != index.end() && it->first == id)
+                g = it->second;
+        }
+        if (g < names.size()) {
+            ++sizes[g];
+            continue;
+        }
+        if (names.size() == kMaxGroups) {
+            tooMany = true;
+            continue;
+        }
+        names.push_back(id);
+        sizes.push_back(1);
+        if (names.size() == 17) {
+            index.clear();
+            for (uint32_t i = 0; i < names.size(); ++i)
+                index.emplace_back(names[i], i);
+            std::sort(index.begin(), index.end());
+        } else if (names.size() > 17) {
+            const auto entry = std::make_pair(id, static_cast<uint32_t>(names.size() - 1));
+            index.insert(std::upper_bound(index.begin(), index.end(), entry), entry);
+        }
+    }
+    node.groupCount = static_cast<uint32_t>(names.size());
+    node.groupNames = pool.AllocateArray(names.size() * 2);
+    std::copy(names.begin(), names.end(), node.groupNames);
+    std::copy(sizes.begin(), sizes.end(), node.groupNames + names.size());
+    return !tooMany;
+}
+
+void XMLTree::AddChildGroup(XMLNode& node, int32_t nameId)
+{
+    const uint32_t n = node.groupCount;
+    int32_t* arr = pool.AllocateArray((n + 1) * 2);
+    std::copy(node.groupNames, node.groupNames + n, arr);
+    arr[n] = nameId;
+    std::copy(node.groupNames + n, node.groupNames + 2 * n, arr + n + 1);
+    arr[2 * n + 1] = 1;
+    node.groupNames = arr;
+    node.groupCount = n + 1;
+}
+
+void XMLTree::RenameInGroups(XMLNode& node, int32_t oldId, int32_t newId)
+{
+    if (oldId == newId)
+        return;
+    std::vector<int32_t> names(node.groupNames, node.groupNames + node.groupCount);
+    std::vector<int32_t> sizes(node.GroupSizes(), node.GroupSizes() + node.groupCount);
+    auto from = std::find(names.begin(), names.end(), oldId);
+    if (from != names.end()) {
+        const size_t i = from - names.begin();
+        if (--sizes[i] <= 0) {
+            names.erase(names.begin() + i);
+            sizes.erase(sizes.begin() + i);
+        }
+    }
+    auto to = std::find(names.begin(), names.end(), newId);
+    if (to != names.end()) {
+        ++sizes[to - names.begin()];
+    } else {
+        names.push_back(newId);
+        sizes.push_back(1);
+    }
+    node.groupCount = static_cast<uint32_t>(names.size());
+    node.groupNames = pool.AllocateArray(names.size() * 2);
+    std::copy(names.begin(), names.end(), node.groupNames);
+    std::copy(sizes.begin(), sizes.end(), node.groupNames + names.size());
+}
+
+XMLNode* XMLTree::CloneInto(XMLNode& source, XMLTree& other)
+{
+    XMLNode* copy = other.NewRecord();
+    *copy = source;
+    copy->parent = copy->firstChild = copy->lastChild = copy->nextSibling = nullptr;
+    copy->partnerIsShadow = 0;
+    copy->text = source.text ? other.pool.Copy(source.Text()) : nullptr;
+    copy->attrText = source.attrText ? other.pool.Copy(source.AttrText()) : nullptr;
+    if (source.groupNames) {
+        copy->groupNames = other.pool.AllocateArray(source.groupCount * 2);
+        std::copy(source.groupNames, source.groupNames + 2 * source.groupCount, copy->groupNames);
+    }
+    if (source.keyAttrHash) {
+        auto* k = static_cast<uint64_t*>(other.pool.Allocate(sizeof(uint64_t) * kModes + 8));
+        k = reinterpret_cast<uint64_t*>((reinterpret_cast<uintptr_t>(k) + 7) & ~uintptr_t(7));
+        std::copy(source.keyAttrHash, source.keyAttrHash + kModes, k);
+        copy->keyAttrHash = k;
+    }
+    copy->partner = &source;
+    source.partner = copy;
+    source.partnerIsShadow = 0;
+    return copy;
+}
+
+void XMLTree::CopyContentFrom(XMLNode& node, const XMLNode& from)
+{
+    node.text = from.text ? pool.Copy(from.Text()) : nullptr;
+    node.attrText = from.attrText ? pool.Copy(from.AttrText()) : nullptr;
+    node.textWeight = from.textWeight;
+    node.attrWeight = from.attrWeight;
+    node.textLength = from.textLength;
+    node.attrTextLength = from.attrTextLength;
+    std::copy(from.attrHash, from.attrHash + kModes, node.attrHash);
+    std::copy(from.textHash, from.textHash + kModes, node.textHash);
+}
+
+void XMLTree::ReleaseSubtree(XMLNode* node)
+{
+    if (!node)
+        return;
+    XMLNode* parent = node->parent;
+    if (parent) {
+        XMLNode* prev = nullptr;
+        for (XMLNode* c = parent->firstChild; c && c != node; c = c->nextSibling)
+            prev = c;
+        (prev ? prev->nextSibling : parent->firstChild) = node->nextSibling;
+        if (parent->lastChild == node)
+            parent->lastChild = prev;
+        if (parent->childCount)
+            --parent->childCount;
+    } else if (root == node) {
+        root = nullptr;
+    }
+    node->nextSibling = nullptr;
+    // Records stay in the document's blocks until it is cleared; only the links go.
+    ForEachPostOrder(node, [](XMLNode& n) {
+        if (n.partner && !n.partnerIsShadow && n.partner->partner == &n)
+            n.partner->partner = nullptr;
+        n.partner = nullptr;
+        n.partnerIsShadow = 0;
+    });
+    node->parent = nullptr;
+}
+
+std::u16string XMLTree::FitDoctype(std::u16string_view text)
+{
+    return std::u16string(text.substr(0, std::min(text.size(), kMaxDoctypeLength)));
+}
+
+}  // namespace velmark

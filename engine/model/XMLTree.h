@@ -1,0 +1,102 @@
+#pragma once
+// A loaded document: owns its element records and a StringPool for their texts and arrays.
+// The names live in a NameTable that outlives documents.
+#include "engine/model/StringPool.h"
+#include "engine/model/XMLNode.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velmark {
+
+// One internal entity declaration, as kept for the element window.
+struct EntityEntry {
+    uint32_t nameHash = 0;  // h = h * 37 + ch over the name
+    uint32_t rolling = 0;   // for each character: value << 8 | ch
+    uint32_t valueLength = 0;
+    int32_t next = -1;      // index of the next entry of the bucket, -1 at the end
+};
+
+class EntityTable {
+public:
+    static constexpr size_t kBuckets = 64;
+    void Add(std::u16string_view name, size_t valueLength);
+    // The entry for `name`, or null.
+    const EntityEntry* Find(std::u16string_view name) const;
+    size_t Size() const { return m_entries.size(); }
+    void Clear();
+
+private:
+    std::array<int32_t, kBuckets> m_heads = MakeHeads();
+    std::vector<EntityEntry> m_entries;
+    static std::array<int32_t, kBuckets> MakeHeads();
+};
+
+class XMLTree {
+public:
+    static constexpr size_t kMaxDoctypeLength = 259;
+    static constexpr uint32_t kMaxGroups = 2048;
+
+    XMLTree() = default;
+    XMLTree(const XMLTree&) = delete;
+    XMLTree& operator=(const XMLTree&) = delete;
+    ~XMLTree() = default;
+
+    XMLNode* root = nullptr;
+    XMLNode* documentItem = nullptr;  // not linked into the tree; views show it after the root
+    uint32_t elementCount = 0;
+    uint32_t lineCount = 0;
+    std::u16string encoding;  // actual encoding the parser reported, empty when unknown
+    std::u16string doctypeName;
+    std::u16string doctypePublicId;
+    std::u16string doctypeSystemId;
+    EntityTable entities;
+    StringPool pool;
+
+    // Releases every record and string; the tree is empty afterwards.
+    void Clear();
+
+    // A zeroed record named `nameEntry` (may be null for an empty name) with pathHash from
+    // `parentPathHash`, line = parserLine - 1 and the column.
+    XMLNode* Create(const HashItem* nameEntry, int32_t parentPathHash, int32_t parserLine,
+                    uint32_t column);
+    // Appends `child` as the last child of `parent`, or as the root when parent is null.
+    // Does not touch the child groups.
+    void AppendChild(XMLNode* parent, XMLNode* child);
+    // Appends a trimmed run to the element's text.
+    void AppendText(XMLNode& node, std::u16string_view run);
+    // Builds the child groups from the children in order; returns false when more than
+    // kMaxGroups distinct names exist (the first kMaxGroups groups are kept; later names stay out
+    // of every group).
+    bool BuildChildGroups(XMLNode& node);
+    // Appends a group of size 1 (an element inserted by an editing command).
+    void AddChildGroup(XMLNode& node, int32_t nameId);
+    // Moves one child from the group of oldId to the group of newId.
+    void RenameInGroups(XMLNode& node, int32_t oldId, int32_t newId);
+    // A copy of the record alone (no links) in `other`, partnered with its source.
+    XMLNode* CloneInto(XMLNode& source, XMLTree& other);
+    // Replaces text and attribute text by copies of the partner's, with weights, lengths and hashes.
+    void CopyContentFrom(XMLNode& node, const XMLNode& from);
+    // Unlinks the element and its descendants; a partner pointing back is cleared.
+    void ReleaseSubtree(XMLNode* node);
+    // An extra record that does not belong to the tree (the loading shadow).
+    XMLNode* CreateDetached();
+
+    // Number of records allocated, including released ones; for memory accounting.
+    size_t RecordsAllocated() const { return m_used + (m_blocks.empty() ? 0 : (m_blocks.size() - 1) * kBlockRecords); }
+
+    // Shortens a DOCTYPE identifier to its field.
+    static std::u16string FitDoctype(std::u16string_view text);
+
+private:
+    static constexpr size_t kBlockRecords = 1024;
+    XMLNode* NewRecord();
+
+    std::vector<std::unique_ptr<XMLNode[]>> m_blocks;
+    size_t m_used = kBlockRecords;
+};
+
+}  // namespace velmark
