@@ -1,0 +1,147 @@
+#include "engine/model/NameTable.h"
+#include "engine/model/TreeWalk.h"
+#include "engine/model/XMLTree.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace velmark {
+namespace {
+
+class XMLTreeTest : public ::testing::Test {
+protected:
+    XMLNode* Add(XMLNode* parent, std::u16string_view name)
+    {
+        XMLNode* n = doc.Create(names.Intern(name, true), parent ? parent->pathHash : 0, 1, 1);
+        doc.AppendChild(parent, n);
+        return n;
+    }
+    std::vector<std::pair<int32_t, int32_t>> Groups(const XMLNode& n)
+    {
+        std::vector<std::pair<int32_t, int32_t>> g;
+        for (uint32_t i = 0; i < n.groupCount; ++i)
+            g.emplace_back(n.groupNames[i], n.GroupSizes()[i]);
+        return g;
+    }
+    NameTable names;
+    XMLTree doc;
+};
+
+TEST_F(XMLTreeTest, PathHashAndLinks)
+{
+    XMLNode* r = Add(nullptr, u"r");
+    XMLNode* a = Add(r, u"a");
+    XMLNode* b = Add(r, u"b");
+    EXPECT_EQ(doc.root, r);
+    EXPECT_EQ(r->pathHash, r->NameId());
+    EXPECT_EQ(a->pathHash, int32_t(uint32_t(r->pathHash) * 17u + uint32_t(a->NameId())));
+    EXPECT_EQ(r->firstChild, a);
+    EXPECT_EQ(r->lastChild, b);
+    EXPECT_EQ(a->nextSibling, b);
+    EXPECT_EQ(r->childCount, 2u);
+    b->pathHash = 0;
+    b->RecomputePathHash();
+    EXPECT_EQ(b->pathHash, int32_t(uint32_t(r->pathHash) * 17u + uint32_t(b->NameId())));
+}
+
+TEST_F(XMLTreeTest, ChildGroupsInOrderOfFirstAppearanceAndRenames)
+{
+    XMLNode* r = Add(nullptr, u"r");
+    for (auto n : {u"a", u"b", u"a", u"c", u"a"})
+        Add(r, n);
+    ASSERT_TRUE(doc.BuildChildGroups(*r));
+    const int32_t a = names.Intern(u"a", true)->id, b = names.Intern(u"b", true)->id,
+                  c = names.Intern(u"c", true)->id, d = names.Intern(u"d", true)->id;
+    using G = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(Groups(*r), (G{{a, 3}, {b, 1}, {c, 1}}));
+    doc.RenameInGroups(*r, b, a);
+    EXPECT_EQ(Groups(*r), (G{{a, 4}, {c, 1}}));  // an emptied group goes, later ones move up
+    doc.RenameInGroups(*r, a, d);
+    EXPECT_EQ(Groups(*r), (G{{a, 3}, {c, 1}, {d, 1}}));
+    doc.AddChildGroup(*r, b);
+    EXPECT_EQ(Groups(*r), (G{{a, 3}, {c, 1}, {d, 1}, {b, 1}}));
+}
+
+TEST_F(XMLTreeTest, AtMost2048GroupsAndLaterNamesStayOut)
+{
+    XMLNode* r = Add(nullptr, u"r");
+    for (int i = 0; i < 2100; ++i) {
+        std::u16string n = u"n";
+        for (char ch : std::to_string(i))
+            n.push_back(char16_t(ch));
+        Add(r, n);
+        Add(r, u"n0");
+    }
+    EXPECT_FALSE(doc.BuildChildGroups(*r));
+    ASSERT_EQ(r->groupCount, 2048u);
+    EXPECT_EQ(r->GroupSizes()[0], 2101);  // n0 itself plus its 2100 repeats
+    long total = 0;
+    for (uint32_t i = 0; i < r->groupCount; ++i)
+        total += r->GroupSizes()[i];
+    EXPECT_EQ(total, 2101 + 2047);
+}
+
+TEST_F(XMLTreeTest, TextCloneCopyAndRelease)
+{
+    XMLNode* r = Add(nullptr, u"r");
+    XMLNode* a = Add(r, u"a");
+    Add(a, u"deep");
+    doc.AppendText(*a, u"a");
+    doc.AppendText(*a, u"b");
+    EXPECT_EQ(a->Text(), u"ab");
+    EXPECT_EQ(a->textLength, 2u);
+    a->attrHash[2] = 42;
+
+    XMLTree other;
+    XMLNode* copy = doc.CloneInto(*a, other);
+    EXPECT_EQ(copy->Text(), u"ab");
+    EXPECT_NE(copy->text, a->text);
+    EXPECT_EQ(copy->partner, a);
+    EXPECT_EQ(a->partner, copy);
+    EXPECT_EQ(copy->firstChild, nullptr);
+
+    XMLNode* b = Add(r, u"b");
+    doc.CopyContentFrom(*b, *a);
+    EXPECT_EQ(b->Text(), u"ab");
+    EXPECT_EQ(b->attrHash[2], 42u);
+
+    doc.ReleaseSubtree(a);
+    EXPECT_EQ(r->firstChild, b);
+    EXPECT_EQ(r->childCount, 1u);
+    EXPECT_EQ(copy->partner, nullptr);  // the partner that pointed back is cleared
+}
+
+TEST_F(XMLTreeTest, WalksAreIterativeAtAnyDepth)
+{
+    XMLNode* n = Add(nullptr, u"r");
+    for (int i = 0; i < 200000; ++i)
+        n = Add(n, u"d");
+    size_t pre = 0, post = 0;
+    ForEachPreOrder(doc.root, [&](XMLNode&) { ++pre; });
+    std::vector<XMLNode*> order;
+    ForEachPostOrder(doc.root, [&](XMLNode& x) {
+        if (post++ == 0) {
+            EXPECT_EQ(&x, n);  // the deepest comes first
+        }
+        order.push_back(&x);
+    });
+    EXPECT_EQ(pre, 200001u);
+    EXPECT_EQ(post, 200001u);
+    EXPECT_EQ(order.back(), doc.root);
+}
+
+TEST(EntityTable, FindsDeclaredEntities)
+{
+    EntityTable t;
+    t.Add(u"copy", 6);
+    t.Add(u"empty", 0);
+    ASSERT_NE(t.Find(u"copy"), nullptr);
+    EXPECT_EQ(t.Find(u"copy")->valueLength, 6u);
+    EXPECT_EQ(t.Find(u"empty")->valueLength, 1u);
+    EXPECT_EQ(t.Find(u"none"), nullptr);
+}
+
+}  // namespace
+}  // namespace velmark
