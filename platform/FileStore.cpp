@@ -1,0 +1,200 @@
+#include "platform/FileStore.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/StoreFormat.h"
+#include "platform/Utf.h"
+
+namespace velmark {
+
+namespace {
+
+// Holds the writers' exclusive lock while it lives.
+class WriterLock {
+public:
+    ~WriterLock()
+    {
+        if (m_fd >= 0) ::close(m_fd);  // closing the descriptor releases the lock
+    }
+
+    IoResult Acquire(const std::string& path)
+    {
+        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // A lock file this user cannot write to can still be locked through a
+        // read-only descriptor; the real failure then comes from writing the store.
+        if (m_fd < 0 && (errno == EACCES || errno == EROFS))
+            m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0) return IoResult::Failure(errno, path, "cannot open the lock file");
+        while (::flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) return IoResult::Failure(errno, path, "cannot lock");
+        }
+        return {};
+    }
+
+private:
+    int m_fd = -1;
+};
+
+IoResult MakeFolders(const std::string& folder)
+{
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return IoResult::Failure(errno, part, "cannot create the folder");
+        if (slash == std::string::npos) return {};
+    }
+}
+
+std::string HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return found->pw_dir;
+    return "/";
+}
+
+std::string Timestamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    ::localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Clears a flag when the batch returns or throws.
+class FlagGuard {
+public:
+    explicit FlagGuard(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~FlagGuard() { m_flag = false; }
+
+private:
+    bool& m_flag;
+};
+
+}  // namespace
+
+std::string FileStore::DefaultFolder()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    // A relative XDG_CONFIG_HOME is invalid and is ignored.
+    if (config && config[0] == '/') return std::string(config) + "/Velmark";
+    const std::string home = HomeFolder();
+    return (home == "/" ? "" : home) + "/.config/Velmark";
+}
+
+FileStore::FileStore(std::string folder, Access access, MessageRouter* router)
+    : m_folder(std::move(folder)), m_access(access), m_router(router)
+{
+    m_path = m_folder + "/" + kFileName;
+    Reload();
+}
+
+IoResult FileStore::Reload()
+{
+    m_tree = StoreTree();
+    std::string bytes;
+    bool found = false;
+    m_lastLoad = ReadWholeFile(m_path, bytes, found);
+    if (!m_lastLoad.Ok() || !found) return m_lastLoad;
+
+    std::string reason;
+    if (ParseStore(bytes, m_tree, reason)) return m_lastLoad;
+    if (m_access == Access::ReadOnly) {
+        ReportUnreadable(reason, {});
+        return m_lastLoad;
+    }
+    // Another program may be replacing the file right now; only what is still unreadable
+    // under the lock is moved aside.
+    WriterLock lock;
+    if (!lock.Acquire(m_folder + "/" + kLockName).Ok()) {
+        ReportUnreadable(reason, {});
+        return m_lastLoad;
+    }
+    m_lastLoad = ReadLocked(m_tree);
+    return m_lastLoad;
+}
+
+IoResult FileStore::ReadLocked(StoreTree& tree)
+{
+    tree = StoreTree();
+    std::string bytes;
+    bool found = false;
+    const IoResult read = ReadWholeFile(m_path, bytes, found);
+    if (!read.Ok() || !found) return read;
+    std::string reason;
+    if (ParseStore(bytes, tree, reason)) return {};
+    return SetAside(reason);
+}
+
+IoResult FileStore::SetAside(const std::string& reason)
+{
+    const std::string base = m_path + ".bad-" + Timestamp();
+    std::string keptAs = base;
+    for (int n = 1; Exists(keptAs); ++n) keptAs = base + "-" + std::to_string(n);
+    if (::rename(m_path.c_str(), keptAs.c_str()) != 0) {
+        const IoResult failure = IoResult::Failure(errno, m_path, "cannot move aside the unreadable");
+        ReportUnreadable(reason, {});
+        return failure;
+    }
+    ReportUnreadable(reason, keptAs);
+    return {};
+}
+
+void FileStore::ReportUnreadable(const std::string& reason, const std::string& keptAs)
+{
+    if (m_reported || !m_router) return;
+    m_reported = true;
+    std::string text = "The settings file\n" + m_path + "\ncannot be read (" + reason + ").\n";
+    text += keptAs.empty() ? "The default settings are used."
+                           : "It has been kept as\n" + keptAs + "\nand the default settings are used.";
+    // Handed over as the argument so that "%s" or "$" in a path stays as it is.
+    m_router->Show(u"%s", u"Settings", MessageIcon::Warning, FromUtf8(text));
+}
+
+IoResult FileStore::Update(const Batch& batch)
+{
+    if (m_access == Access::ReadOnly) return IoResult::Failure(EROFS, m_path, "read-only store, not written:");
+    if (m_updating) return IoResult::Failure(EDEADLK, m_path, "nested update of");
+    const FlagGuard guard(m_updating);
+
+    IoResult result = MakeFolders(m_folder);
+    if (!result.Ok()) return result;
+    WriterLock lock;
+    result = lock.Acquire(m_folder + "/" + kLockName);
+    if (!result.Ok()) return result;
+
+    StoreTree current;
+    result = ReadLocked(current);
+    if (!result.Ok()) return result;
+    StoreTree changed = current;
+    batch(changed);
+    m_tree = std::move(current);
+    if (changed.Rejected()) return IoResult::Failure(EINVAL, m_path, "invalid key path in a change to");
+    if (changed == m_tree) return {};
+
+    result = WriteFileAtomically(m_path, FormatStore(changed));
+    if (result.Ok()) m_tree = std::move(changed);
+    return result;
+}
+
+}  // namespace velmark

@@ -1,0 +1,14 @@
+#pragma once
+// The platform layer: everything of the operating system that the engine, the library and
+// the programs use outside Qt.
+
+#include "platform/AtomicFile.h"
+#include "platform/FileStore.h"
+#include "platform/MemoryStore.h"
+#include "platform/MessageOutput.h"
+#include "platform/Store.h"
+#include "platform/StoreFormat.h"
+#include "platform/StoreTree.h"
+#include "platform/SystemError.h"
+#include "platform/Terminal.h"
+#include "platform/Utf.h"
