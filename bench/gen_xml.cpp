@@ -32,7 +32,7 @@ namespace velmark {
 namespace {
 
 // Raised whenever the output for a given seed changes, so that cached data is not reused.
-constexpr int kFormatVersion = 1;
+constexpr int kFormatVersion = 2;
 constexpr int kRecordsPerSection = 200;
 constexpr size_t kFlushBytes = 4u << 20;
 
@@ -362,7 +362,7 @@ private:
         CloseLeaf("name");
         Begin(depth + 1, "email");
         m_out.push_back('>');
-        m_out.append(m_random.Pick(kWords).substr(0, 1) == "c" ? "info" : "sales");
+        m_out.append(m_random.Percent(30) ? "info" : "sales");
         m_out.push_back('.');
         AppendNumber(m_out, m_random.Below(1000));
         m_out.append("@example.org");
