@@ -1,0 +1,47 @@
+#include "engine/rules/EntireElementTable.h"
+
+#include "engine/model/XMLNode.h"
+
+namespace velmark {
+
+int EntireElementTable::IndexOf(const PathKey& key) const
+{
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].key == key)
+            return static_cast<int>(i);
+    return -1;
+}
+
+RuleResult EntireElementTable::AddFromText(std::u16string_view path)
+{
+    if (TrimBlanks(path).empty())
+        return RuleResult::Empty;
+    if (m_entries.size() >= kMaxEntries)
+        return RuleResult::Full;
+    const std::optional<PathKey> key = ResolvePath(path, m_context.names, m_context.ElementCaseSensitive());
+    if (!key)
+        return RuleResult::Malformed;
+    if (IndexOf(*key) >= 0)
+        return RuleResult::Duplicate;
+    m_entries.push_back({*key, StripBlanks(path)});
+    return RuleResult::Done;
+}
+
+RuleResult EntireElementTable::Toggle(const XMLNode& element)
+{
+    const int index = IndexOf(KeyOf(element));
+    if (index >= 0) {
+        if (static_cast<size_t>(index) + 1 != m_entries.size())
+            m_entries[index] = std::move(m_entries.back());
+        m_entries.pop_back();
+        return RuleResult::Removed;
+    }
+    if (m_entries.size() >= kMaxEntries)
+        return RuleResult::Full;
+    m_entries.push_back({KeyOf(element), FullPath(element)});
+    return RuleResult::Done;
+}
+
+bool EntireElementTable::Contains(const XMLNode& element) const { return IndexOf(KeyOf(element)) >= 0; }
+
+}  // namespace velmark

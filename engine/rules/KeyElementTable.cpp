@@ -1,0 +1,78 @@
+#include "engine/rules/KeyElementTable.h"
+
+#include "engine/model/XMLNode.h"
+
+namespace velmark {
+
+int KeyElementTable::IndexOf(const PathKey& key, const PathKey& parent) const
+{
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].key == key && m_entries[i].parent == parent)
+            return static_cast<int>(i);
+    return -1;
+}
+
+RuleResult KeyElementTable::AddFromText(std::u16string_view path)
+{
+    if (TrimBlanks(path).empty())
+        return RuleResult::Empty;
+    if (m_entries.size() >= kMaxEntries)
+        return RuleResult::Full;
+    const std::optional<PathKey> key = ResolvePath(path, m_context.names, m_context.ElementCaseSensitive());
+    if (!key)
+        return RuleResult::Malformed;
+    PathKey parent;
+    const size_t cut = path.rfind(kPathSeparator);
+    if (cut != std::u16string_view::npos) {
+        const std::optional<PathKey> p = ResolvePath(path.substr(0, cut), m_context.names, m_context.ElementCaseSensitive());
+        if (!p)
+            return RuleResult::Malformed;
+        parent = *p;
+    }
+    if (IndexOf(*key, parent) >= 0)
+        return RuleResult::Duplicate;
+    m_entries.push_back({*key, parent, StripBlanks(path)});
+    return RuleResult::Done;
+}
+
+RuleResult KeyElementTable::Toggle(const XMLNode& child, const XMLNode* parent)
+{
+    const PathKey key = KeyOf(child);
+    const PathKey parentKey = parent ? KeyOf(*parent) : PathKey{};
+    const int index = IndexOf(key, parentKey);
+    if (index >= 0) {
+        if (static_cast<size_t>(index) + 1 != m_entries.size())
+            m_entries[index] = std::move(m_entries.back());
+        m_entries.pop_back();
+        return RuleResult::Removed;
+    }
+    if (m_entries.size() >= kMaxEntries)
+        return RuleResult::Full;
+    m_entries.push_back({key, parentKey, FullPath(child)});
+    return RuleResult::Done;
+}
+
+bool KeyElementTable::IsKeyParent(const XMLNode& element) const
+{
+    const PathKey k = KeyOf(element);
+    for (const Entry& e : m_entries)
+        if (e.parent == k)
+            return true;
+    return false;
+}
+
+bool KeyElementTable::IsKeyElement(const XMLNode& element) const
+{
+    const PathKey k = KeyOf(element);
+    for (const Entry& e : m_entries)
+        if (e.key == k)
+            return true;
+    return false;
+}
+
+bool KeyElementTable::IsKeyChild(const XMLNode& child, const XMLNode& parent) const
+{
+    return IndexOf(KeyOf(child), KeyOf(parent)) >= 0;
+}
+
+}  // namespace velmark
