@@ -1,0 +1,485 @@
+#include "engine/compare/Comparison.h"
+
+#include "engine/compare/HashIndex.h"
+#include "engine/compare/Identity.h"
+#include "engine/model/Hashing.h"
+#include "engine/rules/Rules.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace velmark {
+namespace {
+
+bool Ignored(const XMLNode& e) { return e.ignoreState != kCompared; }
+
+// Compacts the entries that are still unmatched, in order.
+void CollectRemaining(XMLNode** list, uint32_t n, std::vector<XMLNode*>& out)
+{
+    out.clear();
+    for (uint32_t i = 0; i < n; ++i) {
+        if (list[i])
+            out.push_back(list[i]);
+    }
+}
+
+// Moves a scan start past entries that are already matched: a scan from there finds what a scan
+// from the old start would.
+void SkipMatched(XMLNode* const* list, uint32_t n, uint32_t& start)
+{
+    while (start < n && !list[start])
+        ++start;
+}
+
+}  // namespace
+
+Comparison::Comparison(const CompareOptions& options, Rules& rules, MatchThresholds thresholds)
+    : m_options(options), m_rules(rules), m_thresholds(thresholds), m_settings(EngineSettings::From(options, thresholds))
+{
+}
+
+void Comparison::CopySettings() { m_settings = EngineSettings::From(m_options, m_thresholds); }
+
+void Comparison::CompareDocuments(XMLNode* left, XMLNode* right, bool prepare)
+{
+    ResetCounters();
+    CopySettings();
+    if (prepare) {
+        if (left)
+            PrepareForCompare(*left, kCompared);
+        if (right)
+            PrepareForCompare(*right, kCompared);
+    }
+    if (left && right)
+        CompareElements(*left, *right);
+}
+
+// ---- Preparation ----------------------------------------------------------------------------
+
+uint8_t Comparison::PrepareForCompare(XMLNode& top, uint8_t inherited)
+{
+    // Each element is entered before its children (it passes its state down) and left after
+    // them (its finished summary adds into its parent).
+    EnterPrepare(top, inherited);
+    XMLNode* n = &top;
+    for (;;) {
+        if (n->firstChild) {
+            n = n->firstChild;
+            EnterPrepare(*n, n->parent->ignoreState);
+            continue;
+        }
+        for (;;) {
+            if (n == &top) {
+                LeavePrepare(*n, nullptr);
+                return top.ignoreState;
+            }
+            LeavePrepare(*n, n->parent);
+            if (n->nextSibling) {
+                n = n->nextSibling;
+                EnterPrepare(*n, n->parent->ignoreState);
+                break;
+            }
+            n = n->parent;
+        }
+    }
+}
+
+void Comparison::EnterPrepare(XMLNode& e, uint8_t inherited)
+{
+    if (m_rules.ResolveIgnoreState(e, inherited) != kCompared)
+        ++m_counters.ignored;
+    e.partner = nullptr;
+    e.partnerIsShadow = 0;
+    e.descendantCount = 0;
+    e.descAttrWeight = 0;
+    e.descTextWeight = 0;
+    e.childAttrSig = 0;
+    e.childTextSig = 0;
+    e.structureSig = 0;
+    e.diffFlags = 0;
+    e.keySum = 0;
+}
+
+void Comparison::LeavePrepare(XMLNode& e, XMLNode* parent)
+{
+    if (!parent || Ignored(e))
+        return;
+    AddChildSummary(*parent, e, m_settings.mode);
+    m_rules.AddKeyChild(*parent, e, m_settings.mode, m_settings.ignoreAttributes, m_settings.ignoreValues);
+}
+
+// ---- Pairs and classification ---------------------------------------------------------------
+
+void Comparison::MarkPair(XMLNode& a, XMLNode& b)
+{
+    a.partner = &b;
+    b.partner = &a;
+    if (IsIdentical(a, &b, m_settings)) {
+        ++m_counters.identical;
+        return;
+    }
+    ++m_counters.different;
+    if (!OwnContentEqual(a, &b, m_settings)) {
+        ++m_counters.changed;
+        a.diffFlags |= kDiffChanged;
+        b.diffFlags |= kDiffChanged;
+    }
+}
+
+bool Comparison::LevelAllows(uint32_t a, uint32_t b, uint32_t k) const
+{
+    const uint32_t level = m_settings.compareLevel;
+    if (level == 0)
+        return false;
+    if (level >= 3)
+        return true;
+    const uint64_t ua = a - k;
+    const uint64_t ub = b - k;
+    const bool within = ua + ub < m_settings.limits.unpairedBelow && ua * ub < m_settings.limits.productBelow;
+    if (level == 2)
+        return within;
+    return within && (k >= ua || k >= ub);
+}
+
+// ---- The walk over matched pairs ------------------------------------------------------------
+//
+// A pair's children are matched as soon as the pair is opened; the child pairs that have
+// children of their own are queued and compared, one subtree after the other, before the pair is
+// classified. Matching never looks at the results below an unmatched element, so this order
+// gives the same links, marks and counts as comparing each child pair the moment it is matched.
+
+void Comparison::CompareElements(XMLNode& left, XMLNode& right)
+{
+    m_settings.ignoreOrderElements = m_options.IgnoreOrderElements != 0;
+    m_settings.limits = m_options.Limits();
+    m_settings.compareLevel = EngineSettings::From(m_options, m_thresholds).compareLevel;
+    m_frames.clear();
+    m_pending.clear();
+    if (OpenElementsFrame(left, right))
+        RunFrames();
+}
+
+bool Comparison::OpenElementsFrame(XMLNode& left, XMLNode& right)
+{
+    if (Ignored(left) || Ignored(right))
+        return false;
+    if (left.childCount == 0 || right.childCount == 0 || !left.firstChild || !right.firstChild) {
+        MarkPair(left, right);
+        return false;
+    }
+    const ChildArena::Mark mark = m_arena.GetMark();
+    ChildArrays la;
+    ChildArrays ra;
+    BuildChildArrays(left, m_arena, la);
+    BuildChildArrays(right, m_arena, ra);
+    OpenFrame(la, ra, false, mark);
+    return true;
+}
+
+void Comparison::OpenFrame(const ChildArrays& left, const ChildArrays& right, bool positionalFirst,
+                           ChildArena::Mark mark)
+{
+    Frame frame;
+    frame.left = left.element;
+    frame.right = right.element;
+    frame.identical = m_counters.identical;
+    frame.changed = m_counters.changed;
+    frame.formed = m_counters.Formed();
+    frame.mark = mark;
+    frame.begin = m_pending.size();
+    frame.next = frame.begin;
+    ForEachGroupPair(left, right, m_thresholds, [&](uint32_t i, uint32_t j) {
+        MatchSameNameChildren(left.Group(i), left.GroupSize(i), right.Group(j), right.GroupSize(j), positionalFirst);
+    });
+    frame.end = m_pending.size();
+    m_frames.push_back(frame);
+}
+
+void Comparison::RunFrames()
+{
+    while (!m_frames.empty()) {
+        Frame& top = m_frames.back();
+        if (top.next == top.end) {
+            const Frame done = top;
+            m_frames.pop_back();
+            CloseFrame(done);
+            continue;
+        }
+        const PendingPair pair = m_pending[top.next++];
+        if (pair.prepared)
+            OpenFrame(pair.arraysA, pair.arraysB, pair.positionalFirst, m_arena.GetMark());
+        else
+            OpenElementsFrame(*pair.a, *pair.b);
+    }
+}
+
+void Comparison::CloseFrame(const Frame& f)
+{
+    XMLNode& l = *f.left;
+    XMLNode& r = *f.right;
+    if (m_counters.identical != f.identical) {
+        l.diffFlags |= kDiffIdenticalBelow;
+        r.diffFlags |= kDiffIdenticalBelow;
+    }
+    if (m_counters.changed != f.changed) {
+        l.diffFlags |= kDiffChanged;
+        r.diffFlags |= kDiffChanged;
+    }
+    const uint32_t formed = m_counters.Formed() - f.formed;
+    if (formed < l.descendantCount)
+        l.diffFlags |= kDiffUnmatchedBelow;
+    if (formed < r.descendantCount)
+        r.diffFlags |= kDiffUnmatchedBelow;
+    MarkPair(l, r);
+    m_pending.resize(f.begin);
+    m_arena.Release(f.mark);
+}
+
+void Comparison::Match(XMLNode* a, XMLNode* b)
+{
+    if (Ignored(*a) || Ignored(*b))
+        return;
+    if (a->childCount == 0 || b->childCount == 0 || !a->firstChild || !b->firstChild) {
+        MarkPair(*a, *b);
+        return;
+    }
+    PendingPair pair;
+    pair.a = a;
+    pair.b = b;
+    m_pending.push_back(pair);
+}
+
+bool Comparison::CompareChildren(const ChildArrays& left, const ChildArrays& right, bool positionalFirst)
+{
+    if (Ignored(*left.element) || Ignored(*right.element))
+        return false;
+    PendingPair pair;
+    pair.a = left.element;
+    pair.b = right.element;
+    pair.arraysA = left;
+    pair.arraysB = right;
+    pair.prepared = true;
+    pair.positionalFirst = positionalFirst;
+    m_pending.push_back(pair);
+    return true;
+}
+
+// ---- Matching inside a pair of same-name groups ---------------------------------------------
+
+void Comparison::MatchSameNameChildren(XMLNode** p, uint32_t np, XMLNode** q, uint32_t nq, bool positionalFirst)
+{
+    if (np > nq) {
+        std::swap(p, q);
+        std::swap(np, nq);
+    }
+    if (np == 0)
+        return;
+    if (!m_settings.ignoreOrderElements) {
+        // In order: the k-th compared element of one list with the k-th of the other.
+        uint32_t k = 0;
+        uint32_t l = 0;
+        for (;;) {
+            while (k < np && (!p[k] || Ignored(*p[k])))
+                ++k;
+            while (l < nq && (!q[l] || Ignored(*q[l])))
+                ++l;
+            if (k == np || l == nq)
+                return;
+            Match(p[k], q[l]);
+            p[k++] = nullptr;
+            q[l++] = nullptr;
+        }
+    }
+    const KeyElementTable& keys = m_rules.KeyElements();
+    const KeyAttributeDef& keyAttribute = m_rules.KeyAttribute();
+    const bool keyElementPass = p[0] && q[0] && keys.IsKeyParent(*p[0]) && keys.IsKeyParent(*q[0]);
+    const bool keyAttributePass = p[0] && q[0] && keyAttribute.AppliesTo(*p[0]) && keyAttribute.AppliesTo(*q[0]);
+
+    uint32_t n = MatchIdentical(p, np, q, nq, positionalFirst);
+    if (n == np || n == nq)
+        return;
+    // The later passes see only what is left, in order.
+    CollectRemaining(p, np, m_restP);
+    CollectRemaining(q, nq, m_restQ);
+    XMLNode** rp = m_restP.data();
+    XMLNode** rq = m_restQ.data();
+    const auto rnp = static_cast<uint32_t>(m_restP.size());
+    const auto rnq = static_cast<uint32_t>(m_restQ.size());
+    if (keyElementPass)
+        n += MatchKeys(rp, rnp, rq, rnq, false);
+    if (keyAttributePass) {
+        n += MatchKeys(rp, rnp, rq, rnq, true);
+        if (m_settings.uniqueAttributes)
+            return;
+    }
+    if (m_settings.compareLevel == 0 || n >= np || n >= nq)
+        return;
+    if (np == nq && n == np - 1) {
+        XMLNode** x = std::find_if(rp, rp + rnp, [](XMLNode* e) { return e != nullptr; });
+        XMLNode** y = std::find_if(rq, rq + rnq, [](XMLNode* e) { return e != nullptr; });
+        if (x != rp + rnp && y != rq + rnq)
+            Match(*x, *y);
+        return;
+    }
+    if (LevelAllows(np, nq, n))
+        MatchBySimilarity(rp, rnp, rq, rnq);
+}
+
+uint32_t Comparison::MatchIdentical(XMLNode** p, uint32_t np, XMLNode** q, uint32_t nq, bool positionalFirst)
+{
+    uint32_t n = 0;
+    auto take = [&](uint32_t k, uint32_t l) {
+        Match(p[k], q[l]);
+        p[k] = nullptr;
+        q[l] = nullptr;
+        ++n;
+    };
+    if (positionalFirst) {
+        for (uint32_t k = 0; k < np; ++k) {
+            if (p[k] && IsIdentical(*p[k], q[k], m_settings))
+                take(k, k);
+        }
+        return n;
+    }
+    if (np <= m_thresholds.LinearUpTo()) {
+        uint32_t start = 0;
+        for (uint32_t k = 0; k < np; ++k) {
+            if (!p[k])
+                continue;
+            for (uint32_t l = start; l < nq; ++l) {
+                if (IsIdentical(*p[k], q[l], m_settings)) {
+                    take(k, l);
+                    break;
+                }
+            }
+            SkipMatched(q, nq, start);
+        }
+        return n;
+    }
+    // Lists too long for the word index are indexed all the same: an index finds exactly the
+    // entry a scan from the moving start would find.
+    WithHashIndex(q, nq, m_settings, [&](const HashIndex& index) {
+        for (uint32_t k = 0; k < np; ++k) {
+            if (!p[k])
+                continue;
+            const int32_t j = index.Find(*p[k]);
+            if (j != HashIndex::kNotFound)
+                take(k, static_cast<uint32_t>(j));
+        }
+    });
+    return n;
+}
+
+uint32_t Comparison::MatchKeys(XMLNode** p, uint32_t np, XMLNode** q, uint32_t nq, bool byKeyAttribute)
+{
+    const int m = m_settings.mode;
+    auto sameKey = [&](const XMLNode& x, const XMLNode& y) {
+        if (byKeyAttribute)
+            return y.keyAttrHash && y.keyAttrHash[m] == x.keyAttrHash[m];
+        return y.keySum == x.keySum;
+    };
+    uint32_t n = 0;
+    uint32_t start = 0;
+    SkipMatched(q, nq, start);
+    for (uint32_t k = 0; k < np; ++k) {
+        XMLNode* x = p[k];
+        if (!x || (byKeyAttribute ? x->keyAttrHash == nullptr : x->keySum == 0))
+            continue;
+        for (uint32_t l = start; l < nq; ++l) {
+            if (q[l] && sameKey(*x, *q[l])) {
+                Match(x, q[l]);
+                p[k] = nullptr;
+                q[l] = nullptr;
+                ++n;
+                break;
+            }
+        }
+        SkipMatched(q, nq, start);
+    }
+    return n;
+}
+
+// ---- Similarity -----------------------------------------------------------------------------
+
+void Comparison::BuildCandidates(XMLNode** list, uint32_t n, std::vector<Candidate>& out)
+{
+    out.clear();
+    for (uint32_t i = 0; i < n; ++i) {
+        if (!list[i])
+            continue;
+        Candidate c;
+        c.element = list[i];
+        c.arrays.element = list[i];
+        // An ignored candidate scores nothing and is never compared: its arrays are not needed.
+        if (!Ignored(*list[i]))
+            BuildChildArrays(*list[i], m_arena, c.arrays);
+        out.push_back(c);
+    }
+}
+
+void Comparison::MatchBySimilarity(XMLNode** p, uint32_t np, XMLNode** q, uint32_t nq)
+{
+    // The candidates' arrays live in the arena of the current frame: the pairs queued from here
+    // are compared with the arrays as the scoring left them.
+    BuildCandidates(p, np, m_leftCandidates);
+    BuildCandidates(q, nq, m_rightCandidates);
+    std::vector<Candidate>& rights = m_rightCandidates;
+    const int m = m_settings.mode;
+    size_t start = 0;
+    for (Candidate& x : m_leftCandidates) {
+        const XMLNode& xe = *x.element;
+        const bool hasAttributes = xe.attrWeight != 0 && xe.attrHash[m] != 0;
+        uint32_t best = 0;
+        Candidate* chosen = nullptr;
+        bool direct = false;
+        for (size_t j = start; j < rights.size(); ++j) {
+            Candidate& y = rights[j];
+            if (y.used)
+                continue;
+            const bool sameAttributes = hasAttributes && y.element->attrWeight == xe.attrWeight
+                && y.element->attrHash[m] == xe.attrHash[m];
+            if (sameAttributes && m_settings.uniqueAttributes) {
+                chosen = &y;
+                direct = true;
+                break;
+            }
+            const uint32_t score = m_identicalChildren.CountIdenticalChildren(x.arrays, y.arrays, best)
+                + (sameAttributes ? 1u : 0u);
+            if (score > best) {
+                best = score;
+                chosen = &y;
+            }
+        }
+        if (!chosen)
+            continue;
+        CompareChildren(x.arrays, chosen->arrays, !direct);
+        x.used = true;
+        chosen->used = true;
+        while (start < rights.size() && rights[start].used)
+            ++start;
+    }
+    if (m_settings.compareLevel >= 3)
+        PairLeftovers();
+}
+
+// Full level: every candidate still alone is paired with the first unused one of the other side
+// that can be compared (neither is ignored).
+void Comparison::PairLeftovers()
+{
+    std::vector<Candidate>& rights = m_rightCandidates;
+    size_t start = 0;
+    for (Candidate& x : m_leftCandidates) {
+        if (x.used)
+            continue;
+        for (size_t j = start; j < rights.size(); ++j) {
+            if (rights[j].used || !CompareChildren(x.arrays, rights[j].arrays, false))
+                continue;
+            x.used = true;
+            rights[j].used = true;
+            start = j;
+            break;
+        }
+    }
+}
+
+}  // namespace velmark

@@ -1,0 +1,137 @@
+#pragma once
+// Chief header of the comparison: compares two documents, or two selected elements, and leaves
+// the result in the element records. Every element that found a counterpart in the other
+// document is linked to it (`partner`), every matched pair carries marks (`diffFlags`), and the
+// counters say how many pairs are identical, different and changed and how many elements were
+// ignored.
+//
+// The comparison is top-down and name-driven: two matched elements pair their child groups by
+// name id, and inside a pair of groups the children are matched in passes: identical subtrees,
+// key elements, the key attribute, then similarity as far as `CompareLevel` allows. Every
+// matched pair is compared the same way below. Deep documents are walked with explicit stacks,
+// so nesting depth does not grow the call stack.
+//
+// One Comparison per program: it holds the engine copies of the settings, the thresholds of the
+// program (visual program or library), the counters and reusable scratch memory. Comparisons must
+// not overlap.
+#include "engine/compare/ChildArena.h"
+#include "engine/compare/ChildArrays.h"
+#include "engine/compare/CompareCounters.h"
+#include "engine/compare/EngineSettings.h"
+#include "engine/compare/IdenticalChildren.h"
+#include "engine/model/XMLNode.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace velmark {
+
+class Rules;
+
+class Comparison {
+public:
+    // `options` and `rules` must outlive the comparison; both are read when a comparison starts.
+    Comparison(const CompareOptions& options, Rules& rules, MatchThresholds thresholds = MatchThresholds::Visual());
+    Comparison(const Comparison&) = delete;
+    Comparison& operator=(const Comparison&) = delete;
+
+    // The whole comparison of two documents (their document elements) or of two selected
+    // elements: counters reset, settings copied, both sides prepared (unless `prepare` is false:
+    // the library may have resolved ignore states and summaries while loading), then the two
+    // elements compared. Null elements compare nothing.
+    void CompareDocuments(XMLNode* left, XMLNode* right, bool prepare = true);
+
+    // Resets the counters and copies the engine settings from the settings record.
+    void ResetCounters() { m_counters = {}; }
+    void CopySettings();
+
+    // Resolves the ignore state of `element` and its descendants (`inherited` is the state of the
+    // element's parent), clears partners and marks, recomputes the subtree summaries and key sums
+    // of every element from its counted children, and counts the ignored elements. Returns the
+    // element's ignore state (0 = compared).
+    uint8_t PrepareForCompare(XMLNode& element, uint8_t inherited);
+
+    // Compares a matched pair and everything below it: nothing when either is ignored; a pair
+    // without children on either side is only classified (MarkPair); otherwise their children are
+    // matched group by group and the pair is classified last. IgnoreOrderElements and
+    // CompareLevel are read from the settings record at each call.
+    void CompareElements(XMLNode& left, XMLNode& right);
+
+    // Links a and b as partners and counts them: identical, or different (and changed, with both
+    // marked 4, when their own content differs).
+    void MarkPair(XMLNode& a, XMLNode& b);
+
+    // Whether the similarity search may run for lists of a and b entries of which k are matched
+    // (the limits of CompareLevel on the unmatched entries of each side).
+    bool LevelAllows(uint32_t a, uint32_t b, uint32_t k) const;
+
+    const CompareCounters& Counters() const { return m_counters; }
+    const EngineSettings& Settings() const { return m_settings; }
+    const MatchThresholds& Thresholds() const { return m_thresholds; }
+
+private:
+    // A matched pair whose comparison is still to run. `prepared` pairs come from the similarity
+    // search: their child arrays were built (and reordered) there and are compared as they stand.
+    struct PendingPair {
+        XMLNode* a = nullptr;
+        XMLNode* b = nullptr;
+        ChildArrays arraysA;
+        ChildArrays arraysB;
+        bool prepared = false;
+        bool positionalFirst = false;
+    };
+    // A pair whose children are matched and whose pending child pairs run before it is classified.
+    struct Frame {
+        XMLNode* left = nullptr;
+        XMLNode* right = nullptr;
+        uint32_t identical = 0;  // counters when the pair started
+        uint32_t changed = 0;
+        uint32_t formed = 0;
+        size_t begin = 0;  // pending pairs of this frame: [begin, end)
+        size_t next = 0;
+        size_t end = 0;
+        ChildArena::Mark mark;  // arena memory of this frame and its pending pairs
+    };
+    struct Candidate {
+        XMLNode* element = nullptr;
+        ChildArrays arrays;
+        bool used = false;
+    };
+
+    void RunFrames();
+    bool OpenElementsFrame(XMLNode& left, XMLNode& right);
+    void OpenFrame(const ChildArrays& left, const ChildArrays& right, bool positionalFirst, ChildArena::Mark mark);
+    void CloseFrame(const Frame& frame);
+
+    // Matches two children: classified at once when no children follow, else queued.
+    void Match(XMLNode* a, XMLNode* b);
+    // Queues the comparison of two elements' children from arrays already built; false (nothing
+    // queued) when either element is ignored.
+    bool CompareChildren(const ChildArrays& left, const ChildArrays& right, bool positionalFirst);
+    void MatchSameNameChildren(XMLNode** p, uint32_t np, XMLNode** q, uint32_t nq, bool positionalFirst);
+    uint32_t MatchIdentical(XMLNode** p, uint32_t np, XMLNode** q, uint32_t nq, bool positionalFirst);
+    uint32_t MatchKeys(XMLNode** p, uint32_t np, XMLNode** q, uint32_t nq, bool byKeyAttribute);
+    void MatchBySimilarity(XMLNode** p, uint32_t np, XMLNode** q, uint32_t nq);
+    void PairLeftovers();
+    void BuildCandidates(XMLNode** list, uint32_t n, std::vector<Candidate>& out);
+
+    void EnterPrepare(XMLNode& element, uint8_t inherited);
+    void LeavePrepare(XMLNode& element, XMLNode* parent);
+
+    const CompareOptions& m_options;
+    Rules& m_rules;
+    MatchThresholds m_thresholds;
+    EngineSettings m_settings;
+    CompareCounters m_counters;
+    IdenticalChildren m_identicalChildren{m_settings};
+
+    ChildArena m_arena;
+    std::vector<Frame> m_frames;
+    std::vector<PendingPair> m_pending;
+    std::vector<XMLNode*> m_restP;  // entries left after the identical pass
+    std::vector<XMLNode*> m_restQ;
+    std::vector<Candidate> m_leftCandidates;
+    std::vector<Candidate> m_rightCandidates;
+};
+
+}  // namespace velmark
