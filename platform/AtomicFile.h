@@ -6,8 +6,9 @@
 
 namespace velmark {
 
-// Outcome of a file operation. `error` is an errno value (0 = success), `path` the file
-// that failed and `message` a readable English line ("cannot write <path>: <reason>").
+// Outcome of a file operation. `error` is an errno value (0 = success), `path` the file the
+// caller named (or the folder that could not be made) and `message` a readable English line
+// ("cannot write <path>: <reason>").
 // A caller that shows it to the user passes `error` and `path` to ShowSystemError.
 struct IoResult {
     int error = 0;
