@@ -3,6 +3,7 @@
 // the programs use outside Qt.
 
 #include "platform/AtomicFile.h"
+#include "platform/CodePages.h"
 #include "platform/FileStore.h"
 #include "platform/MemoryStore.h"
 #include "platform/MessageOutput.h"
