@@ -1,0 +1,73 @@
+#pragma once
+// Where written bytes go: the text writer knows files only through a sink.
+
+#include "platform/AtomicFile.h"
+
+#include <string>
+#include <string_view>
+
+namespace velmark {
+
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    // Takes all of `bytes` or returns false. After a false return the sink takes nothing more
+    // and keeps returning false.
+    virtual bool Write(std::string_view bytes) = 0;
+};
+
+// Keeps the bytes in memory (tests, texts built before they are stored elsewhere).
+class StringSink final : public ByteSink {
+public:
+    bool Write(std::string_view bytes) override
+    {
+        m_bytes.append(bytes);
+        return true;
+    }
+    const std::string& Bytes() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
+};
+
+// Replaces (or creates) a file only once it is complete: the bytes gather in memory and
+// Commit() writes them through WriteFileAtomically (temporary file in the same folder, flush,
+// rename). Until Commit succeeds the file on disk is untouched; without Commit it never changes.
+class AtomicFileSink final : public ByteSink {
+public:
+    explicit AtomicFileSink(std::string path) : m_path(std::move(path)) {}
+
+    bool Write(std::string_view bytes) override;
+    // Writes the file. Call once: the sink takes no bytes afterwards.
+    IoResult Commit();
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+    std::string m_bytes;
+    bool m_committed = false;
+};
+
+// Adds to the end of a file, creating it (0666 less the umask) when it is missing: for logs
+// that grow message by message. Every Write reaches the file before it returns.
+class AppendFileSink final : public ByteSink {
+public:
+    AppendFileSink() = default;
+    AppendFileSink(const AppendFileSink&) = delete;
+    AppendFileSink& operator=(const AppendFileSink&) = delete;
+    ~AppendFileSink() override;
+
+    IoResult Open(const std::string& path);
+    bool IsOpen() const { return m_fd >= 0; }
+    // False when the sink is not open or the file refused bytes (the failure is kept).
+    bool Write(std::string_view bytes) override;
+    // Closes the file; reports the first failure of Write or of closing, Ok otherwise.
+    IoResult Close();
+
+private:
+    int m_fd = -1;
+    std::string m_path;
+    IoResult m_failure;
+};
+
+}  // namespace velmark

@@ -1,0 +1,71 @@
+#include "platform/ByteSink.h"
+#include "tests/platform/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace velmark {
+namespace {
+
+TEST(ByteSink, AtomicFileChangesOnlyAtCommit)
+{
+    test::ScratchFolder folder;
+    const std::string path = folder / "result.xml";
+    test::WriteFile(path, "old contents");
+    AtomicFileSink sink(path);
+    EXPECT_TRUE(sink.Write("new "));
+    EXPECT_TRUE(sink.Write("contents"));
+    EXPECT_EQ(test::ReadFile(path), "old contents");
+    EXPECT_TRUE(sink.Commit().Ok());
+    EXPECT_EQ(test::ReadFile(path), "new contents");
+    EXPECT_FALSE(sink.Write("more"));
+    EXPECT_FALSE(sink.Commit().Ok());
+    EXPECT_EQ(test::FolderEntries(folder.Path()), std::vector<std::string>{"result.xml"});
+}
+
+TEST(ByteSink, AtomicFileFailureLeavesNothingBehind)
+{
+    test::ScratchFolder folder;
+    AtomicFileSink sink(folder / "missing/result.xml");
+    sink.Write("bytes");
+    const IoResult result = sink.Commit();
+    EXPECT_FALSE(result.Ok());
+    EXPECT_TRUE(test::FolderEntries(folder.Path()).empty());
+}
+
+TEST(ByteSink, AppendFileAddsToTheEnd)
+{
+    test::ScratchFolder folder;
+    const std::string path = folder / "test.log";
+    for (const char* line : {"first\n", "second\n"}) {
+        AppendFileSink sink;
+        ASSERT_TRUE(sink.Open(path).Ok());
+        EXPECT_TRUE(sink.Write(line));
+        EXPECT_TRUE(sink.Close().Ok());
+    }
+    EXPECT_EQ(test::ReadFile(path), "first\nsecond\n");
+
+    AppendFileSink closed;
+    EXPECT_FALSE(closed.Write("x"));
+    EXPECT_FALSE(closed.Open(folder / "missing/test.log").Ok());
+    EXPECT_FALSE(closed.IsOpen());
+}
+
+TEST(ByteSink, AppendFileReportsAFullDevice)
+{
+    struct stat info {};
+    if (::stat("/dev/full", &info) != 0) GTEST_SKIP() << "no /dev/full";
+    AppendFileSink sink;
+    ASSERT_TRUE(sink.Open("/dev/full").Ok());
+    EXPECT_FALSE(sink.Write("bytes"));
+    EXPECT_FALSE(sink.Write("more"));
+    const IoResult result = sink.Close();
+    EXPECT_EQ(result.error, ENOSPC);
+    EXPECT_EQ(result.path, "/dev/full");
+}
+
+}  // namespace
+}  // namespace velmark
