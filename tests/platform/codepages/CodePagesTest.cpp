@@ -317,6 +317,27 @@ TEST(CodePages, EveryByteOfASingleBytePageReadsAndWritesBack)
     }
 }
 
+TEST(CodePages, PrivateUseCharactersThatRoundTripAreWritten)
+{
+    struct Case {
+        const char* why;
+        std::uint32_t codePage;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"UTF-7 holds every character", CodePages::kUtf7, u"\uE000\uF8FF\U000F0000"},
+        {"936 user-defined area", 936, u"\uE000"},
+        {"950 user-defined area", 950, u"\uEEB8"},
+        {"874 undefined bytes are private use", 874, u"\uF8C1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const EncodeResult e = CodePages::Encode(c.codePage, c.text);
+        EXPECT_TRUE(e.unmappable.empty());
+        EXPECT_EQ(Units(CodePages::Decode(c.codePage, e.bytes).text), Units(c.text));
+    }
+}
+
 TEST(CodePages, EncoderCountsEachCallOnItsOwn)
 {
     CodePages::Encoder encoder(1252);
