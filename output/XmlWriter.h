@@ -1,0 +1,57 @@
+#pragma once
+// The XML layer over the text writer: escaping, comments, the XML declaration and the
+// document type declaration. Result documents and saved elements are written through it.
+
+#include "platform/TextWriter.h"
+
+#include <string>
+#include <string_view>
+
+namespace velmark {
+
+// What a text handed to the escaping holds.
+enum class Markup {
+    // Element text. U+08FE and U+08FF are ordinary characters here.
+    Text,
+    // An element's attribute text (name=value pairs whose values the markers U+08FE and
+    // U+08FF open and close): both markers are written as plain quotation marks.
+    AttributeText,
+};
+
+class XmlWriter {
+public:
+    explicit XmlWriter(TextWriter& out) : m_out(out) {}
+
+    TextWriter& Out() { return m_out; }
+
+    // Unescaped text (names and markup).
+    void Write(std::u16string_view text) { m_out.Write(text); }
+    void WriteLineEnd() { m_out.WriteLineEnd(); }
+    void WriteByteOrderMark() { m_out.WriteByteOrderMark(); }
+
+    // Writes `text` with " & < > replaced by "&quot;", "&amp;", "&lt;", "&gt;"; apostrophes
+    // stay. Runs without such characters go out in one piece.
+    void WriteEscaped(std::u16string_view text, Markup what);
+
+    // "<!-- ", the escaped text, " -->", line end. A hyphen that would follow another hyphen
+    // is written as "&#x2D;", so the comment stays well-formed whatever the text holds.
+    void WriteComment(std::u16string_view text, Markup what);
+
+    // <?xml version="1.0" encoding="NAME"?> with the current record's name, or
+    // <?xml version="1.0"?> for kind 0; then a line end.
+    void WriteDeclaration();
+
+    // The document type declaration: "<!DOCTYPE name SYSTEM \"system\">", or with a public
+    // identifier "<!DOCTYPE name PUBLIC \"public\" \"system\">". Empty when the name is empty or
+    // both identifiers are. Identifiers are not escaped; a system identifier that holds a
+    // quotation mark is enclosed in apostrophes instead. No internal subset is written.
+    static std::u16string BuildDoctype(std::u16string_view name, std::u16string_view publicId,
+                                       std::u16string_view systemId);
+
+private:
+    void WriteEscapedRuns(std::u16string_view text, Markup what, bool inComment);
+
+    TextWriter& m_out;
+};
+
+}  // namespace velmark
