@@ -1,0 +1,31 @@
+#pragma once
+// The bounds every load keeps, whatever the document asks for. A document that would cross one
+// is stopped with a fatal parser message that names the bound; nothing is cut silently.
+#include <cstdint>
+
+namespace velmark {
+
+struct LoadLimits {
+    // Deepest nesting of elements accepted. The parser's cost per level grows with the depth
+    // when namespaces are processed (about 0.15 s for 10,000 levels, 13 s for 100,000), so a
+    // deeper document is refused at its 10,001st level instead of costing minutes.
+    static constexpr uint32_t kMaxDepth = 10000;
+
+    // Entity references the parser expands in one document (its security manager counts
+    // them; the predefined entities such as &amp; do not count).
+    static constexpr uint32_t kMaxEntityExpansions = 100000;
+
+    // Characters of text and attribute values delivered by the parser in one load: a floor plus
+    // a multiple of the input size. A document whose entities expand beyond that is a bomb.
+    static constexpr uint64_t kDeliveredFloor = 64ull << 20;
+    static constexpr uint64_t kDeliveredPerInputByte = 4;
+
+    // Memory the parser itself may hold during one load (its buffers, attribute lists,
+    // grammars): a floor plus a multiple of the input size. One large entity used many times
+    // inside an attribute value grows the parser's buffer before any handler sees it; this
+    // bound stops it.
+    static constexpr uint64_t kParserMemoryFloor = 128ull << 20;
+    static constexpr uint64_t kParserMemoryPerInputByte = 4;
+};
+
+}  // namespace velmark

@@ -1,0 +1,298 @@
+#include "engine/loader/Loader.h"
+
+#include "engine/loader/AdvancedHandler.h"
+#include "engine/loader/ErrorLog.h"
+#include "engine/loader/LoadLimits.h"
+#include "engine/loader/NetFetch.h"
+#include "engine/loader/ParserMemory.h"
+#include "engine/loader/RegularFile.h"
+#include "engine/loader/XercesRuntime.h"
+#include "engine/model/XMLTree.h"
+#include "engine/options/CompareOptions.h"
+#include "platform/MessageOutput.h"
+#include "platform/SystemError.h"
+#include "platform/Utf.h"
+
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/XMLErrorCodes.hpp>
+#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
+#include <xercesc/sax/SAXException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace velmark {
+namespace {
+
+// The SAX2 reader of the loader. It sees every parser message with its code before the error
+// handler does, which is how the entity expansion limit is told apart from other fatal errors.
+class CountingReader : public xercesc::SAX2XMLReaderImpl {
+public:
+    explicit CountingReader(xercesc::MemoryManager* memory) : SAX2XMLReaderImpl(memory) {}
+
+    bool expansionLimitHit = false;
+
+    void error(const unsigned int errCode, const XMLCh* const msgDomain, const ErrTypes type,
+               const XMLCh* const errorText, const XMLCh* const systemId, const XMLCh* const publicId,
+               const XMLFileLoc lineNum, const XMLFileLoc colNum) override
+    {
+        if (errCode == xercesc::XMLErrs::EntityExpansionLimitExceeded && msgDomain &&
+            xercesc::XMLString::equals(msgDomain, xercesc::XMLUni::fgXMLErrDomain))
+            expansionLimitHit = true;
+        SAX2XMLReaderImpl::error(errCode, msgDomain, type, errorText, systemId, publicId, lineNum, colNum);
+    }
+};
+
+uint64_t Budget(uint64_t floor, uint64_t perByte, uint64_t inputBytes)
+{
+    const uint64_t extra = inputBytes > (UINT64_MAX - floor) / perByte ? UINT64_MAX - floor : inputBytes * perByte;
+    return floor + extra;
+}
+
+}  // namespace
+
+struct Loader::Impl {
+    Impl(CompareOptions& options, NameTable& names, MessageRouter& router, LoadVariant variant)
+        : handlers(session)
+    {
+        session.options = &options;
+        session.names = &names;
+        session.router = &router;
+        session.hooks = &NoLoadHooks();
+        session.log = &log;
+        session.variant = variant;
+        session.cancel = &cancel;
+        session.progress = &progress;
+        security.setEntityExpansionLimit(LoadLimits::kMaxEntityExpansions);
+        CreateReader();
+    }
+
+    ~Impl() { reader.reset(); }
+
+    void CreateReader()
+    {
+        reader.reset();
+        reader = std::make_unique<CountingReader>(&memory);
+        session.expansionLimitHit = &reader->expansionLimitHit;
+        reader->setContentHandler(&handlers);
+        reader->setErrorHandler(&handlers);
+        reader->setLexicalHandler(&handlers);
+        reader->setDeclarationHandler(&handlers);
+        reader->setDTDHandler(&handlers);
+        reader->setXMLEntityResolver(&handlers);
+        reader->installAdvDocHandler(&advanced);
+    }
+
+    LoadOutcome Run(const xercesc::InputSource& source, std::u16string_view systemId, uint64_t inputBytes,
+                    XMLTree& document);
+    LoadOutcome Outcome(bool exception) const;
+
+    XercesRuntime runtime;  // first member: the library outlives everything below
+    ParserMemory memory;
+    xercesc::SecurityManager security;
+    LoadSession session;
+    ErrorLog log;
+    std::atomic<bool> cancel{false};
+    std::function<void(uint64_t)> progress;
+    SAX2CountHandlers handlers;
+    AdvancedHandler advanced;
+    std::unique_ptr<CountingReader> reader;
+    std::u16string logName;
+};
+
+Loader::Loader(CompareOptions& options, NameTable& names, MessageRouter& router, LoadVariant variant)
+    : m_impl(std::make_unique<Impl>(options, names, router, variant))
+{
+}
+
+Loader::~Loader() = default;
+
+void Loader::SetHooks(LoadHooks* hooks) { m_impl->session.hooks = hooks ? hooks : &NoLoadHooks(); }
+
+void Loader::SetProgress(std::function<void(uint64_t)> progress) { m_impl->progress = std::move(progress); }
+
+void Loader::RequestCancel() { m_impl->cancel.store(true, std::memory_order_relaxed); }
+
+bool Loader::HadError() const { return m_impl->handlers.HadError(); }
+bool Loader::HadFatal() const { return m_impl->handlers.HadFatal(); }
+bool Loader::Stopped() const { return m_impl->handlers.Stopped(); }
+uint64_t Loader::ProgressCount() const { return m_impl->handlers.ProgressCount(); }
+std::u16string Loader::LogName() const { return m_impl->logName; }
+
+bool Loader::IsUrl(std::u16string_view path)
+{
+    const size_t colon = path.substr(0, 7).find(u':');
+    if (colon == std::u16string_view::npos || path.substr(colon + 1, 2) != u"//")
+        return false;
+    std::u16string scheme(path.substr(0, colon));
+    for (char16_t& c : scheme)
+        c = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+    return scheme == u"http" || scheme == u"https" || scheme == u"ftp";
+}
+
+void Loader::ConfigureParser()
+{
+    using xercesc::XMLUni;
+    CompareOptions& o = *m_impl->session.options;
+    xercesc::SAX2XMLReader& r = *m_impl->reader;
+    r.setFeature(XMLUni::fgXercesSchema, o.DoSchema);
+    r.setFeature(XMLUni::fgXercesSchemaFullChecking, o.SchemaFullChecking);
+    r.setFeature(XMLUni::fgXercesValidationErrorAsFatal, o.ValidationErrorAsFatal);
+    r.setFeature(XMLUni::fgXercesContinueAfterFatalError, o.ContinueAfterFatalError);
+    r.setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, o.DoNamespaces);
+    r.setFeature(XMLUni::fgSAX2CoreNameSpaces, o.DoNamespaces);
+    r.setFeature(XMLUni::fgXercesLoadExternalDTD, o.SchemaValidation != 1);
+    r.setFeature(XMLUni::fgSAX2CoreValidation, o.SchemaValidation != 1);
+    r.setFeature(XMLUni::fgXercesDynamic, o.SchemaValidation == 0);
+    const ExternalSchemaLocation& location = o.SchemaLocation();
+    if (o.SchemaValidation == 2 && o.UseExternalSchema && location.IsSchemaFile()) {
+        const std::u16string path = o.PathToExternalSchema();
+        r.setProperty(XMLUni::fgXercesSchemaExternalNoNameSpaceSchemaLocation, const_cast<char16_t*>(path.c_str()));
+    } else {
+        r.setProperty(XMLUni::fgXercesSchemaExternalNoNameSpaceSchemaLocation, nullptr);
+    }
+    // "Never" reads no schema either; every external lookup goes through the handlers' resolver,
+    // which opens regular files only and fetches addresses within bounds.
+    r.setFeature(XMLUni::fgXercesLoadSchema, o.SchemaValidation != 1);
+    r.setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    r.setProperty(XMLUni::fgXercesSecurityManager, &m_impl->security);
+    XercesRuntime::AllowNonPrintableChars(o.AllowNonPrintableChars != 0);
+}
+
+LoadOutcome Loader::Impl::Outcome(bool exception) const
+{
+    if (exception)
+        return LoadOutcome::Exception;
+    if (handlers.Stopped() || (handlers.HadFatal() && !session.options->ContinueAfterFatalError))
+        return LoadOutcome::Stopped;
+    if (handlers.HadError() || handlers.HadFatal())
+        return LoadOutcome::LoadedWithErrors;
+    return LoadOutcome::Loaded;
+}
+
+LoadOutcome Loader::Impl::Run(const xercesc::InputSource& source, std::u16string_view systemId,
+                              uint64_t inputBytes, XMLTree& document)
+{
+    cancel.store(false, std::memory_order_relaxed);
+    reader->expansionLimitHit = false;
+    session.deliveredBudget = Budget(LoadLimits::kDeliveredFloor, LoadLimits::kDeliveredPerInputByte, inputBytes);
+    memory.StartLoad(Budget(LoadLimits::kParserMemoryFloor, LoadLimits::kParserMemoryPerInputByte, inputBytes));
+    handlers.SetDocument(document, systemId);
+    advanced.SetDocument(document);
+    log.Prepare(logName, Encoding::FromName(session.options->EncodingString));
+    bool exception = false;
+    bool abandoned = false;
+    std::u16string exceptionText;
+    try {
+        reader->parse(source);
+    } catch (const LoadStopped&) {
+        abandoned = true;
+    } catch (const xercesc::OutOfMemoryException&) {
+        abandoned = true;
+        const std::string text = memory.Exhausted()
+                                     ? "The parser needs more memory for this document than its bound allows; "
+                                       "its entities expand without bound"
+                                     : "The parser ran out of memory";
+        handlers.NoteOwnFatal(FromUtf8(text));
+    } catch (const xercesc::XMLException& e) {
+        exception = true;
+        exceptionText = e.getMessage();
+    } catch (const xercesc::SAXException& e) {
+        exception = true;
+        exceptionText = e.getMessage();
+    }
+    if (!log.Close())
+        logName.clear();
+    if (exception)
+        handlers.ShowBox(u"Exception message is:\n%s", exceptionText, u"Exception", true);
+    // A parse ended from a handler leaves the reader mid-document; a fresh one is cheap.
+    if (abandoned)
+        CreateReader();
+    return Outcome(exception);
+}
+
+LoadOutcome Loader::LoadDocument(std::u16string_view path, XMLTree& document)
+{
+    Impl& d = *m_impl;
+    document.Clear();
+    ConfigureParser();
+    const bool url = IsUrl(path);
+    d.logName.clear();
+    if (d.session.options->LogErrorMessages)
+        d.logName = url ? std::u16string(u"www.log") : std::u16string(path) + u".log";
+    const std::u16string systemId(path);
+    if (url) {
+        // The document is fetched first so its size sets the bounds of the load.
+        const FetchResult fetched = FetchUrl(ToUtf8(path), CurrentNetLimits());
+        if (!fetched.ok) {
+            d.handlers.SetDocument(document, systemId);
+            d.log.Prepare(d.logName, Encoding::FromName(d.session.options->EncodingString));
+            d.handlers.NoteOwnFatal(u"unable to fetch the document '" + systemId + u"' (" + FromUtf8(fetched.error) + u")");
+            if (!d.log.Close())
+                d.logName.clear();
+            return LoadOutcome::Stopped;
+        }
+        const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(fetched.body.data()),
+                                                fetched.body.size(), systemId.c_str(), false);
+        return d.Run(source, systemId, fetched.body.size(), document);
+    }
+    const std::string file = ToUtf8(path);
+    OpenedFile probe = OpenRegularFile(file);
+    const uint64_t size = probe.Ok() ? probe.size : 0;
+    if (probe.Ok())
+        ::close(probe.fd);
+    const RegularFileInputSource source(file, systemId.c_str());
+    return d.Run(source, systemId, size, document);
+}
+
+LoadOutcome Loader::LoadBuffer(std::string_view bytes, std::u16string_view systemId, XMLTree& document)
+{
+    Impl& d = *m_impl;
+    document.Clear();
+    ConfigureParser();
+    d.logName.clear();
+    if (d.session.options->LogErrorMessages && !systemId.empty())
+        d.logName = std::u16string(systemId) + u".log";
+    const std::u16string id(systemId);
+    const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(),
+                                            id.c_str(), false);
+    return d.Run(source, id, bytes.size(), document);
+}
+
+int Loader::LoadXML(std::u16string_view path, XMLTree& document)
+{
+    Impl& d = *m_impl;
+    MessageRouter& router = *d.session.router;
+    if (!IsUrl(path)) {
+        const OpenedFile file = OpenRegularFile(ToUtf8(path));
+        if (!file.Ok()) {
+            if (file.NotRegular()) {
+                const std::u16string text = u"LoadXML\n" + std::u16string(path) + u"\n" + OpenFailureText(file);
+                router.Show(u"%s", u"Error", MessageIcon::Stop, text);
+            } else {
+                ShowSystemError(router, u"LoadXML", path, file.error);
+            }
+            return kFileNotOpened;
+        }
+        ::close(file.fd);
+    }
+    const LoadOutcome outcome = LoadDocument(path, document);
+    if (outcome == LoadOutcome::Exception)
+        return kLoadFailed;
+    if (outcome == LoadOutcome::Loaded) {
+        if (d.session.options->Debug)
+            std::fputs("The file loaded OK\n", stdout);
+        return kLoadOk;
+    }
+    if (d.session.options->LogErrorMessages)
+        router.Show(u"There were error(s) during loading!\nSee log file: %s.log", u"XML Parser Error",
+                    MessageIcon::Stop, path);
+    return kLoadFailed;
+}
+
+}  // namespace velmark

@@ -1,0 +1,96 @@
+#include "engine/loader/RegularFile.h"
+
+#include "platform/SystemError.h"
+
+#include <xercesc/util/BinInputStream.hpp>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmark {
+namespace {
+
+class FileStream : public xercesc::BinInputStream {
+public:
+    explicit FileStream(int fd) : m_fd(fd) {}
+    ~FileStream() override { ::close(m_fd); }
+    XMLFilePos curPos() const override { return m_pos; }
+    XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override
+    {
+        for (;;) {
+            const ssize_t n = ::read(m_fd, toFill, maxToRead);
+            if (n >= 0) {
+                m_pos += static_cast<XMLFilePos>(n);
+                return static_cast<XMLSize_t>(n);
+            }
+            if (errno != EINTR)
+                return 0;
+        }
+    }
+    const XMLCh* getContentType() const override { return nullptr; }
+
+private:
+    int m_fd;
+    XMLFilePos m_pos = 0;
+};
+
+}  // namespace
+
+OpenedFile OpenRegularFile(const std::string& path)
+{
+    OpenedFile r;
+    struct stat before{};
+    if (::stat(path.c_str(), &before) != 0) {
+        r.error = errno;
+        return r;
+    }
+    if (S_ISDIR(before.st_mode)) {
+        r.error = EISDIR;
+        return r;
+    }
+    if (!S_ISREG(before.st_mode))
+        return r;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        r.error = errno;
+        return r;
+    }
+    struct stat after{};
+    if (::fstat(fd, &after) != 0 || !S_ISREG(after.st_mode) || after.st_dev != before.st_dev ||
+        after.st_ino != before.st_ino) {
+        ::close(fd);
+        return r;
+    }
+    // Reads of a regular file never wait for a writer; blocking mode keeps them simple.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    r.fd = fd;
+    r.size = static_cast<uint64_t>(after.st_size);
+    return r;
+}
+
+RegularFileInputSource::RegularFileInputSource(std::string path, const XMLCh* systemId)
+    : m_path(std::move(path))
+{
+    setSystemId(systemId);
+}
+
+xercesc::BinInputStream* RegularFileInputSource::makeStream() const
+{
+    OpenedFile file = OpenRegularFile(m_path);
+    if (!file.Ok()) {
+        m_failure = file;
+        return nullptr;
+    }
+    return new FileStream(file.fd);
+}
+
+std::u16string OpenFailureText(const OpenedFile& file)
+{
+    if (file.NotRegular())
+        return u"Not a regular file (a pipe, device or socket is never read)";
+    return SystemErrorMessage(file.error);
+}
+
+}  // namespace velmark

@@ -1,0 +1,43 @@
+#pragma once
+// Opening files that a document names (the document itself, its DTDs, external entities and
+// schemas) only when they are regular files: a FIFO, device, socket or directory could block a
+// read for ever or never end, so it is refused before anything is read from it.
+#include <xercesc/sax/InputSource.hpp>
+
+#include <cstdint>
+#include <string>
+
+namespace velmark {
+
+struct OpenedFile {
+    int fd = -1;           // open for reading, or -1
+    int error = 0;         // errno of the failure; 0 with fd -1 means "not a regular file"
+    uint64_t size = 0;     // bytes, when open
+
+    bool Ok() const { return fd >= 0; }
+    bool NotRegular() const { return fd < 0 && error == 0; }
+};
+
+// Opens `path` (UTF-8) for reading. The path is checked with stat first, then opened without
+// blocking and checked again on the open descriptor, so a file swapped in between is caught.
+OpenedFile OpenRegularFile(const std::string& path);
+
+// An input source over a local file that must be regular. When it cannot be opened the parser
+// gets no stream and reports the file as one it could not open; `Failure()` tells why.
+class RegularFileInputSource : public xercesc::InputSource {
+public:
+    // `path` is the file to open (UTF-8); `systemId` is what messages name.
+    RegularFileInputSource(std::string path, const XMLCh* systemId);
+    xercesc::BinInputStream* makeStream() const override;
+
+    const OpenedFile& Failure() const { return m_failure; }
+
+private:
+    std::string m_path;
+    mutable OpenedFile m_failure;
+};
+
+// The text that says why a file was not opened ("Is a directory", "not a regular file", ...).
+std::u16string OpenFailureText(const OpenedFile& file);
+
+}  // namespace velmark

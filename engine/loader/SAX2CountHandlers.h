@@ -1,0 +1,159 @@
+#pragma once
+// The parser's handlers during a load: builds the XMLTree from the SAX2 events (names interned,
+// attributes and text collected and hashed, child groups, the documentItem), records the
+// DOCTYPE identifiers and the internal entities, resolves external entities, DTDs and schemas
+// (regular files and bounded network fetches only), and reports parser messages as boxes and
+// ErrorLog lines.
+//
+// Stop rule: after a fatal error while ContinueAfterFatalError is off, or once the load is
+// stopped (Cancel in a message box, a cancel request, a bound of LoadLimits crossed), no further
+// event changes the document. A stop ends the parse at once by throwing LoadStopped from the
+// handler, which the Loader catches.
+#include "engine/loader/LoadHooks.h"
+
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/util/XMLEntityResolver.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmark {
+
+struct CompareOptions;
+class ErrorLog;
+class MessageRouter;
+class NameTable;
+struct XMLNode;
+class XMLTree;
+
+// Which program loads: the visual program shows parser messages in its own boxes (with Help)
+// and recomputes summaries before comparing; the library routes messages by ConsoleOutput and
+// MessageBoxOutput and adds up summaries and ignore states while loading.
+enum class LoadVariant { Visual, Library };
+
+// Thrown by a handler to end the parse at once; never leaves the Loader.
+struct LoadStopped {};
+
+// Everything a load's handlers work with; owned by the Loader.
+struct LoadSession {
+    CompareOptions* options = nullptr;
+    NameTable* names = nullptr;
+    MessageRouter* router = nullptr;
+    LoadHooks* hooks = nullptr;
+    ErrorLog* log = nullptr;
+    LoadVariant variant = LoadVariant::Visual;
+    const std::atomic<bool>* cancel = nullptr;       // set from any thread to stop the load
+    const bool* expansionLimitHit = nullptr;         // the parser's entity expansion limit fired
+    const std::function<void(uint64_t)>* progress = nullptr;
+    uint64_t deliveredBudget = UINT64_MAX;           // characters of text and attribute values
+};
+
+class SAX2CountHandlers : public xercesc::DefaultHandler, public xercesc::XMLEntityResolver {
+public:
+    explicit SAX2CountHandlers(LoadSession& session) : m_session(session) {}
+
+    // Switches to the document of the next load, read from `systemId`.
+    void SetDocument(XMLTree& document, std::u16string_view systemId)
+    {
+        m_document = &document;
+        m_systemId = systemId;
+        m_hadError = m_hadFatal = m_stopped = false;
+    }
+
+    bool HadError() const { return m_hadError; }
+    bool HadFatal() const { return m_hadFatal; }
+    bool Stopped() const { return m_stopped; }
+    // The stop rule: events are ignored from now on.
+    bool Stopping() const;
+    uint64_t ProgressCount() const { return m_progress; }
+
+    // Reports a fatal problem found by the loader itself (a bound crossed, the parser out of
+    // memory) like a parser message at the last known position, and stops the load.
+    // NoteOwnFatal is for use after the parse has ended; ReportOwnFatal ends it.
+    void NoteOwnFatal(std::u16string_view message);
+    [[noreturn]] void ReportOwnFatal(std::u16string_view message);
+    // Shows a box of the loader ("Exception message is:\n%s" and the like), routed by variant.
+    void ShowBox(std::u16string_view textTemplate, std::u16string_view argument, std::u16string_view caption,
+                 bool warningIcon) const;
+
+    // Content events.
+    void setDocumentLocator(const xercesc::Locator* const locator) override { m_locator = locator; }
+    void startDocument() override;
+    void endDocument() override;
+    void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
+                      const xercesc::Attributes& attrs) override;
+    void endElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname) override;
+    void characters(const XMLCh* const chars, const XMLSize_t length) override;
+    void ignorableWhitespace(const XMLCh* const, const XMLSize_t) override { RefreshPosition(); }
+    void processingInstruction(const XMLCh* const, const XMLCh* const) override { RefreshPosition(); }
+
+    // Lexical and declaration events.
+    void comment(const XMLCh* const, const XMLSize_t) override { RefreshPosition(); }
+    void startCDATA() override { RefreshPosition(); }
+    void endCDATA() override { RefreshPosition(); }
+    void startEntity(const XMLCh* const) override { RefreshPosition(); }
+    void endEntity(const XMLCh* const) override { RefreshPosition(); }
+    void startDTD(const XMLCh* const name, const XMLCh* const publicId, const XMLCh* const systemId) override;
+    void internalEntityDecl(const XMLCh* const name, const XMLCh* const value) override;
+
+    // Parser messages.
+    void warning(const xercesc::SAXParseException& e) override;
+    void error(const xercesc::SAXParseException& e) override;
+    void fatalError(const xercesc::SAXParseException& e) override;
+    void resetErrors() override {}
+
+    // External entities, DTDs and schemas.
+    xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override;
+
+private:
+    struct OpenElement {
+        XMLNode* node;
+        LoadRule rule;
+    };
+
+    void RefreshPosition();
+    void CheckCancel();
+    void AddProgress(uint64_t amount);
+    void CountDelivered(uint64_t amount);
+    void FlushRun();
+    XMLNode* CreateElement(std::u16string_view name);
+    void AddAttributes(XMLNode& node, const LoadRule& rule, const xercesc::Attributes& attrs);
+    void FinishElement(OpenElement& open);
+    void HashOwnText(XMLNode& node, const LoadRule& rule);
+    void AddDocumentItem();
+    void Report(std::u16string_view kind, const xercesc::SAXParseException& e);
+    void Report(std::u16string_view kind, std::u16string_view systemId, int64_t line, int64_t column,
+                std::u16string_view message);
+    bool ShowParserMessage(std::u16string_view text) const;
+    void ShowSimpleBox(std::u16string_view text, std::u16string_view caption) const;
+
+    LoadSession& m_session;
+    XMLTree* m_document = nullptr;
+    const xercesc::Locator* m_locator = nullptr;
+
+    int32_t m_line = 1;
+    int32_t m_column = 1;
+    uint32_t m_elementCount = 0;
+    int32_t m_parentPathHash = 0;
+    std::vector<OpenElement> m_open;     // the open elements, document element first
+    std::vector<std::u16string> m_texts; // text collected per open element (index = depth)
+    std::u16string m_outside;            // character data outside the document element
+    size_t m_runStart = 0;               // where the current run of character data starts
+    bool m_runHasContent = false;        // the current run has a character above U+0020
+    std::u16string m_attrText;
+    std::u16string m_valueScratch;
+
+    bool m_hadError = false;
+    bool m_hadFatal = false;
+    bool m_stopped = false;
+    uint64_t m_progress = 0;
+    uint64_t m_progressShown = 0;
+    uint64_t m_delivered = 0;
+    std::u16string m_systemId;  // of the document being loaded
+};
+
+}  // namespace velmark
