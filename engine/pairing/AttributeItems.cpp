@@ -1,6 +1,5 @@
 #include "engine/pairing/AttributeItems.h"
 
-#include "engine/UpperCase.h"
 #include "engine/model/Hashing.h"
 #include "engine/model/XMLNode.h"
 #include "engine/pairing/CharDifferences.h"
@@ -37,8 +36,8 @@ private:
     const IgnoreRule* m_rule = nullptr;
 };
 
-// Looks for the partner item of `item` (own item number `n`) from position `s` on; `s` moves past a found item
-// that stood there, so a list in the same order on both sides is paired in one pass.
+// Looks for the partner item of `item` (own item number `n`) from position `s` on; `s` moves
+// past a found item that stood there, so lists in the same order on both sides pair in one pass.
 void PairByName(AttributeItem& item, size_t n, AttributeItems& partner, size_t& s)
 {
     for (size_t k = s; k < partner.count; ++k) {

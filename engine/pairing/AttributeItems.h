@@ -91,7 +91,8 @@ void SplitPair(const XMLNode& element, bool wanted, const PairingSettings& setti
 //   state 0: nothing.
 // Does nothing when the pair is not built or the element's ignoreFlags has bit 2 (attributes
 // ignored). Returns the number of runs (0 without `runs`). Calling it again on the same pair
-// gives the same runs.
+// gives the same runs. Cost: at most 400 x 400 item comparisons, plus the character alignment
+// of each changed value.
 size_t PairAttributes(AttributePair& pair, const PairingSettings& settings, HighlightRuns* runs);
 
 // The attributes of a start tag or comment that lists only what changed: for every item in state
