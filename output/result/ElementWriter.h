@@ -1,0 +1,60 @@
+#pragma once
+// One element as result documents and saved elements write it, and what they read from a
+// compared element.
+//
+// There is no indentation: the start tag of an element with children, every empty element and
+// every end tag end their own line, and the text stays on the line of its start tag:
+//   <a x="1">text        start tag, content opening (text; line end because children follow)
+//   <b/>                 empty element
+//   </a>                 end tag
+#include "engine/compare/EngineSettings.h"
+#include "engine/model/XMLNode.h"
+#include "output/XmlWriter.h"
+
+namespace velmark {
+
+// How a compared element stands, as the filters of the result documents see it.
+enum ElementState : uint8_t {
+    kStateIdentical = 0,  // the pair is identical
+    kStateDifferent = 1,  // it has a partner but the pair is not identical
+    kStateUnpaired = 2,   // no partner, or ignored
+};
+
+// The element has a partner and, unless IgnoreAttributes is on, its own attributes differ from
+// the partner's (hash or weight in the comparison mode).
+bool AttributesChanged(const XMLNode& element, const EngineSettings& engine);
+// The element has a partner and, unless IgnoreValues is on, its own text differs from the
+// partner's.
+bool TextChanged(const XMLNode& element, const EngineSettings& engine);
+ElementState StateOf(const XMLNode& element, const EngineSettings& engine);
+inline bool IsIgnored(const XMLNode& element) { return element.ignoreState != kCompared; }
+
+class ElementWriter {
+public:
+    // With `insertPI` the content opening of an element whose text changed carries the
+    // partner's text between processing instructions.
+    ElementWriter(XmlWriter& out, const EngineSettings& engine, bool insertPI)
+        : m_out(out), m_engine(engine), m_insertPI(insertPI)
+    {
+    }
+
+    XmlWriter& Out() { return m_out; }
+
+    // "<" and the name; with attribute text, a blank and the escaped attribute text.
+    void StartTag(const XMLNode& element);
+    // "/>" and a line end.
+    void EmptyEnd();
+    // ">"; then, with InsertPI, when the text changed and the partner has text:
+    // "<?start_value_changed?>", line end, the partner's text escaped, "<?end_value_changed?>",
+    // line end; then the element's own text escaped; then a line end when it has children.
+    void ContentOpening(const XMLNode& element);
+    // "</", the name, ">", line end.
+    void EndTag(const XMLNode& element);
+
+private:
+    XmlWriter& m_out;
+    const EngineSettings& m_engine;
+    bool m_insertPI;
+};
+
+}  // namespace velmark

@@ -1,0 +1,140 @@
+#include "output/result/ResultDocument.h"
+
+#include "engine/model/XMLTree.h"
+#include "engine/options/CompareOptions.h"
+#include "output/XmlWriter.h"
+#include "output/result/ResultWalks.h"
+#include "platform/ByteSink.h"
+#include "platform/SystemError.h"
+#include "platform/TextWriter.h"
+#include "platform/Utf.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmark {
+
+namespace {
+
+// The report goes into a comment as it is, except that "--", which may not stand inside a
+// comment, is broken up (a path may hold it), and a closing hyphen is kept off the "-->".
+void WriteReportComment(TextWriter& out, std::u16string_view report)
+{
+    out.Write(u"<!--\n");
+    std::size_t start = 0;
+    for (std::size_t i = 1; i < report.size(); ++i) {
+        if (report[i] != u'-' || report[i - 1] != u'-' || i == start) continue;
+        out.Write(report.substr(start, i - start));
+        out.Write(u"&#x2D;");
+        start = i + 1;
+    }
+    out.Write(report.substr(start));
+    if (!report.empty() && report.back() == u'-') out.Write(u" ");
+    out.Write(u"-->\n");
+}
+
+// Why `path` cannot be created or replaced, as an errno value; 0 when it can.
+int CreationError(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return EISDIR;
+        // A file that may not be written is not replaced behind its owner's back.
+        if (::access(path.c_str(), W_OK) != 0) return errno;
+    } else if (errno != ENOENT) {
+        return errno;
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return errno;
+    return 0;
+}
+
+}  // namespace
+
+Encoding OutputRecord(const CompareOptions& options, const Encoding& sourceRecord)
+{
+    if (options.UseEncoding == 0) return sourceRecord;
+    Encoding record;
+    record.lineEnd = options.EndOfLine;
+    record.ParseName(options.EncodingString);
+    return record;
+}
+
+Encoding DocumentRecord(const XMLTree& document)
+{
+    return Encoding::FromName(document.encoding);
+}
+
+std::u16string DoctypeOf(const XMLTree& document)
+{
+    return XmlWriter::BuildDoctype(document.doctypeName, document.doctypePublicId, document.doctypeSystemId);
+}
+
+std::u16string VisualDoctype(const XMLTree& document, const XMLNode& start)
+{
+    return document.root == &start ? DoctypeOf(document) : std::u16string();
+}
+
+std::u16string LibraryDoctype(const XMLTree& first, const XMLTree& second)
+{
+    std::u16string doctype = DoctypeOf(first);
+    return doctype.empty() ? DoctypeOf(second) : doctype;
+}
+
+std::u16string ResultPath(std::u16string_view path)
+{
+    std::u16string result(path);
+    if (path.find(u'.') == std::u16string_view::npos) result += u".xml";
+    return result;
+}
+
+void ResultDocument::WriteHeader(TextWriter& out, const ResultRequest& request) const
+{
+    XmlWriter xml(out);
+    xml.WriteByteOrderMark();
+    xml.WriteDeclaration();
+    if (m_options.PrintDoctype != 0 && !request.doctype.empty()) {
+        xml.Write(request.doctype);
+        xml.WriteLineEnd();
+    }
+    if (m_options.ReportInResultFile != 0 && request.report) WriteReportComment(out, *request.report);
+}
+
+void ResultDocument::Write(TextWriter& out, const ResultRequest& request) const
+{
+    out.SetRecord(OutputRecord(m_options, request.sourceRecord));
+    if (!request.start) return;
+    WriteHeader(out, request);
+    XmlWriter xml(out);
+    ResultWalks walks(xml, m_options, m_engine, m_rules);
+    walks.WriteBody(request.kind, *request.start);
+}
+
+bool ResultDocument::SaveToFile(std::u16string_view path, const ResultRequest& request, MessageRouter& router,
+                                std::u16string_view location) const
+{
+    const std::u16string name = ResultPath(path);
+    const std::string file = ToUtf8(name);
+    if (const int error = CreationError(file); error != 0) {
+        ShowSystemError(router, location, name, error);
+        return false;
+    }
+    AtomicFileSink sink(file);
+    TextWriter out(sink, OutputRecord(m_options, request.sourceRecord));
+    Write(out, request);
+    if (!out.Ok()) {
+        // Only a record without a converter stops a writer over memory.
+        ShowSystemError(router, location, name, EILSEQ);
+        return false;
+    }
+    const IoResult stored = sink.Commit();
+    if (!stored.Ok()) {
+        ShowSystemError(router, location, name, stored.error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace velmark
