@@ -12,20 +12,24 @@ struct LoadLimits {
     static constexpr uint32_t kMaxDepth = 10000;
 
     // Entity references the parser expands in one document (its security manager counts
-    // them; the predefined entities such as &amp; do not count).
-    static constexpr uint32_t kMaxEntityExpansions = 100000;
+    // them; the predefined entities such as &amp; do not count). Each expansion costs the parser
+    // a reader of its own, some microseconds.
+    static constexpr uint32_t kMaxEntityExpansions = 50000;
 
-    // Characters of text and attribute values delivered by the parser in one load: a floor plus
-    // a multiple of the input size. A document whose entities expand beyond that is a bomb.
-    static constexpr uint64_t kDeliveredFloor = 64ull << 20;
+    // The two budgets below are a floor plus a multiple of the bytes the load reads: the
+    // document and every DTD, external entity and schema it opens (InputMeter.h).
+
+    // Characters of text and attribute values delivered by the parser in one load. Without
+    // entities a document delivers fewer characters than it has bytes; one that delivers more
+    // than the budget expands its entities without bound (one large entity used many times).
+    static constexpr uint64_t kDeliveredFloor = 16ull << 20;
     static constexpr uint64_t kDeliveredPerInputByte = 4;
 
     // Memory the parser itself may hold during one load (its buffers, attribute lists,
-    // grammars): a floor plus a multiple of the input size. One large entity used many times
-    // inside an attribute value grows the parser's buffer before any handler sees it; this
-    // bound stops it.
-    static constexpr uint64_t kParserMemoryFloor = 128ull << 20;
-    static constexpr uint64_t kParserMemoryPerInputByte = 4;
+    // grammars). One large entity used many times inside an attribute value grows the parser's
+    // buffer before any handler sees it; this bound stops it.
+    static constexpr uint64_t kParserMemoryFloor = 64ull << 20;
+    static constexpr uint64_t kParserMemoryPerInputByte = 8;
 };
 
 }  // namespace velmark

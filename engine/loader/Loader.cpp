@@ -2,6 +2,7 @@
 
 #include "engine/loader/AdvancedHandler.h"
 #include "engine/loader/ErrorLog.h"
+#include "engine/loader/InputMeter.h"
 #include "engine/loader/LoadLimits.h"
 #include "engine/loader/NetFetch.h"
 #include "engine/loader/ParserMemory.h"
@@ -48,15 +49,13 @@ public:
     }
 };
 
-uint64_t Budget(uint64_t floor, uint64_t perByte, uint64_t inputBytes)
-{
-    const uint64_t extra = inputBytes > (UINT64_MAX - floor) / perByte ? UINT64_MAX - floor : inputBytes * perByte;
-    return floor + extra;
-}
+uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+
+uint64_t Scaled(uint64_t bytes, uint64_t factor) { return bytes > UINT64_MAX / factor ? UINT64_MAX : bytes * factor; }
 
 }  // namespace
 
-struct Loader::Impl {
+struct Loader::Impl : InputMeter {
     Impl(CompareOptions& options, NameTable& names, MessageRouter& router, LoadVariant variant)
         : handlers(session)
     {
@@ -91,6 +90,12 @@ struct Loader::Impl {
     LoadOutcome Run(const xercesc::InputSource& source, std::u16string_view systemId, uint64_t inputBytes,
                     XMLTree& document);
     LoadOutcome Outcome(bool exception) const;
+
+    void AddInput(uint64_t bytes) override
+    {
+        session.deliveredBudget = SaturatingAdd(session.deliveredBudget, Scaled(bytes, LoadLimits::kDeliveredPerInputByte));
+        memory.Extend(Scaled(bytes, LoadLimits::kParserMemoryPerInputByte));
+    }
 
     XercesRuntime runtime;  // first member: the library outlives everything below
     ParserMemory memory;
@@ -180,8 +185,10 @@ LoadOutcome Loader::Impl::Run(const xercesc::InputSource& source, std::u16string
 {
     cancel.store(false, std::memory_order_relaxed);
     reader->expansionLimitHit = false;
-    session.deliveredBudget = Budget(LoadLimits::kDeliveredFloor, LoadLimits::kDeliveredPerInputByte, inputBytes);
-    memory.StartLoad(Budget(LoadLimits::kParserMemoryFloor, LoadLimits::kParserMemoryPerInputByte, inputBytes));
+    session.deliveredBudget = LoadLimits::kDeliveredFloor;
+    memory.StartLoad(LoadLimits::kParserMemoryFloor);
+    const ScopedInputMeter meter(*this);
+    AddInput(inputBytes);
     handlers.SetDocument(document, systemId);
     advanced.SetDocument(document);
     log.Prepare(logName, Encoding::FromName(session.options->EncodingString));
@@ -241,13 +248,9 @@ LoadOutcome Loader::LoadDocument(std::u16string_view path, XMLTree& document)
                                                 fetched.body.size(), systemId.c_str(), false);
         return d.Run(source, systemId, fetched.body.size(), document);
     }
-    const std::string file = ToUtf8(path);
-    OpenedFile probe = OpenRegularFile(file);
-    const uint64_t size = probe.Ok() ? probe.size : 0;
-    if (probe.Ok())
-        ::close(probe.fd);
-    const RegularFileInputSource source(file, systemId.c_str());
-    return d.Run(source, systemId, size, document);
+    // The file reports its own size when the parser opens it.
+    const RegularFileInputSource source(ToUtf8(path), systemId.c_str());
+    return d.Run(source, systemId, 0, document);
 }
 
 LoadOutcome Loader::LoadBuffer(std::string_view bytes, std::u16string_view systemId, XMLTree& document)

@@ -1,5 +1,7 @@
 #include "engine/loader/NetFetch.h"
 
+#include "engine/loader/InputMeter.h"
+
 #include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLNetAccessor.hpp>
@@ -510,6 +512,7 @@ public:
                                         std::u16string(r.error.begin(), r.error.end()) + u")";
             ThrowXML1(xercesc::NetAccessorException, xercesc::XMLExcepts::NetAcc_ReadSocket, what.c_str());
         }
+        NoteInputBytes(r.body.size());
         return new FetchedStream(std::move(r.body));
     }
 };

@@ -14,6 +14,8 @@ class ParserMemory : public xercesc::MemoryManager {
 public:
     // Starts a load that may hold `budget` bytes beyond what the parser holds now.
     void StartLoad(uint64_t budget);
+    // Lets the current load hold `bytes` more.
+    void Extend(uint64_t bytes) { m_limit = (UINT64_MAX - m_limit > bytes) ? m_limit + bytes : UINT64_MAX; }
     // True when the budget of the current load refused an allocation.
     bool Exhausted() const { return m_exhausted; }
 

@@ -1,5 +1,6 @@
 #include "engine/loader/RegularFile.h"
 
+#include "engine/loader/InputMeter.h"
 #include "platform/SystemError.h"
 
 #include <xercesc/util/BinInputStream.hpp>
@@ -83,6 +84,7 @@ xercesc::BinInputStream* RegularFileInputSource::makeStream() const
         m_failure = file;
         return nullptr;
     }
+    NoteInputBytes(file.size);
     return new FileStream(file.fd);
 }
 

@@ -46,16 +46,16 @@ std::u16string_view Fit(std::u16string_view text, size_t field)
     return text.substr(0, n);
 }
 
-// The name without its prefix. The parser gives no local name when namespaces are off; the
-// part after the last colon of the qualified name is the local name then.
+// The name without its prefix. Without namespace processing the parser gives no local name of
+// an element and the whole qualified name as an attribute's local name; a local name never
+// holds a colon, so the part after the last colon is the local name in every case.
 std::u16string_view LocalName(const XMLCh* localname, const XMLCh* qname)
 {
-    std::u16string_view local = View(localname);
-    if (!local.empty())
-        return local;
-    std::u16string_view q = View(qname);
-    const size_t colon = q.rfind(u':');
-    return colon == std::u16string_view::npos ? q : q.substr(colon + 1);
+    std::u16string_view name = View(localname);
+    if (name.empty())
+        name = View(qname);
+    const size_t colon = name.rfind(u':');
+    return colon == std::u16string_view::npos ? name : name.substr(colon + 1);
 }
 
 int32_t ToLine(XMLFileLoc value) { return static_cast<int32_t>(std::min<XMLFileLoc>(value, INT32_MAX)); }
