@@ -3,6 +3,8 @@
 #include "engine/UpperCase.h"
 #include "engine/model/XMLNode.h"
 
+#include <bit>
+
 namespace velmark {
 namespace {
 
@@ -69,7 +71,10 @@ uint32_t AddAttributeHash(uint64_t attrHash[kModes], std::u16string_view name,
         const uint64_t v = value.isDate ? value.date : value.value.mode[m];
         const uint64_t h37 = Low32(v);
         const uint64_t h19 = v >> 32;
-        attrHash[m] += (h37 * a) ^ (h19 * n16);
+        // The H19 term is rotated by half a word: without it the two terms cancel whenever the
+        // name and the value are single characters (H37 = H19 and a = NameHash16), and
+        // n="1" would hash like n="2".
+        attrHash[m] += (h37 * a) ^ std::rotl(h19 * n16, 32);
     }
     const uint32_t weight = value.isDate ? 6u : value.value.nonWhiteSpace;
     const uint32_t nameLength = name.empty() ? 0u : static_cast<uint32_t>(name.size()) - 1u;

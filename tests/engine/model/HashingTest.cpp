@@ -56,6 +56,11 @@ TEST(Hashing, AttributeOrderDoesNotMatterAndWhiteSpaceValuesWeighNothing)
     EXPECT_EQ(w1, w2);
     EXPECT_EQ(w1, (1u + 3u + 1u) + (1u + 3u + 2u));
 
+    // Single-character names and values still tell their values apart.
+    uint32_t w4;
+    EXPECT_NE(hashOf({{u"n", u"1"}}, &w4).attrHash[0], hashOf({{u"n", u"2"}}, &w4).attrHash[0]);
+    EXPECT_NE(hashOf({{u"n", u"1"}}, &w4).attrHash[0], 0u);
+
     const XMLNode blank = hashOf({{u"name", u"   "}}, &w3);
     EXPECT_EQ(w3, 4u + 3u);  // name length + 3, value part 0
     EXPECT_NE(blank.attrHash[0], 0u);
