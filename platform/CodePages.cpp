@@ -4,6 +4,7 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/uset.h>
 #include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
@@ -230,21 +231,10 @@ std::u16string TableReading(const char* converterName, unsigned char byte)
 
 void AppendUtf8(std::string& out, char32_t cp)
 {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    char bytes[U8_MAX_LENGTH];
+    std::int32_t length = 0;
+    U8_APPEND_UNSAFE(bytes, length, cp);
+    out.append(bytes, static_cast<std::size_t>(length));
 }
 
 void AppendUtf16(std::string& out, std::u16string_view text, bool bigEndian)
@@ -503,6 +493,8 @@ void DecodeWithLibrary(std::uint32_t codePage, std::string_view bytes, DecodeRes
     const char* source = bytes.data();
     const char* const end = source + bytes.size();
     std::size_t used = 0;
+    // One unit per byte is enough for every page with overrides, so their offsets never pass
+    // through the converter's overflow buffer (which gives none).
     text.resize(bytes.size() + 16);
     for (;;) {
         if (track) offsets.resize(text.size(), -1);

@@ -1,4 +1,5 @@
 #include "output/XmlWriter.h"
+#include "tests/platform/codepages/EncodingTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,24 +16,8 @@
 namespace velmark {
 namespace {
 
-std::string Hex(std::string_view bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 0xF];
-        out += ' ';
-    }
-    return out;
-}
-
-Encoding Record(std::u16string_view name, std::uint32_t lineEnd = Encoding::kCrLf)
-{
-    Encoding record = Encoding::FromName(name);
-    record.lineEnd = lineEnd;
-    return record;
-}
+using test::Hex;
+using test::Record;
 
 // A writer into memory with the record `name` names.
 struct Output {

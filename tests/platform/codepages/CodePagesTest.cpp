@@ -1,35 +1,15 @@
 #include "platform/CodePages.h"
+#include "tests/platform/codepages/EncodingTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <set>
 
 namespace velmark {
 namespace {
 
-std::string Hex(std::string_view bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 0xF];
-        out += ' ';
-    }
-    return out;
-}
-
-std::string Units(std::u16string_view text)
-{
-    std::string out;
-    char buffer[8];
-    for (char16_t unit : text) {
-        std::snprintf(buffer, sizeof buffer, "%04X ", static_cast<unsigned>(unit));
-        out += buffer;
-    }
-    return out;
-}
+using test::Hex;
+using test::Units;
 
 TEST(CodePages, TableNamesOneOpenableConverterPerPage)
 {

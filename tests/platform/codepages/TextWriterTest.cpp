@@ -1,29 +1,14 @@
 #include "platform/ByteSink.h"
 #include "platform/TextWriter.h"
+#include "tests/platform/codepages/EncodingTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace velmark {
 namespace {
 
-std::string Hex(std::string_view bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 0xF];
-        out += ' ';
-    }
-    return out;
-}
-
-Encoding Record(std::u16string_view name, std::uint32_t lineEnd = Encoding::kCrLf)
-{
-    Encoding record = Encoding::FromName(name);
-    record.lineEnd = lineEnd;
-    return record;
-}
+using test::Hex;
+using test::Record;
 
 // Takes `capacity` bytes, then refuses everything; counts the calls it gets.
 class ShortSink : public ByteSink {
