@@ -216,16 +216,15 @@ void OnInvalidBytes(const void* context, UConverterToUnicodeArgs* args, const ch
     ucnv_cbToUWriteUChars(args, &unit, 1, 0, error);
 }
 
-// What the converter's own table reads from one byte, without the overrides.
-std::u16string TableReading(const char* converterName, unsigned char byte)
+// What the converter's own table reads from one byte, without the overrides. Uses the
+// reading half of an encoder's converter, which the encoder itself never needs.
+std::u16string TableReading(UConverter* converter, unsigned char byte)
 {
-    ConverterPtr converter = OpenConverter(converterName);
-    if (!converter) return {};
     UErrorCode error = U_ZERO_ERROR;
-    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+    ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
     UChar units[4];
     const char input = static_cast<char>(byte);
-    const int32_t length = ucnv_toUChars(converter.get(), units, 4, &input, 1, &error);
+    const int32_t length = ucnv_toUChars(converter, units, 4, &input, 1, &error);
     return U_SUCCESS(error) ? std::u16string(units, units + length) : std::u16string();
 }
 
@@ -315,7 +314,7 @@ CodePages::Encoder::Encoder(std::uint32_t codePage) : m_codePage(codePage), m_st
     s.overrides = OverridesOf(codePage);
     for (const Override& o : s.overrides) s.settled.push_back(o.unit);
     for (const Override& o : s.overrides) {
-        const std::u16string table = TableReading(ConverterName(codePage), o.byte);
+        const std::u16string table = TableReading(s.converter.get(), o.byte);
         if (table.size() == 1 && !s.IsSettled(table[0])) s.settled.push_back(table[0]);
     }
 }
