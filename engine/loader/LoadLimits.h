@@ -22,7 +22,7 @@ struct LoadLimits {
     // Characters of text and attribute values delivered by the parser in one load. Without
     // entities a document delivers fewer characters than it has bytes; one that delivers more
     // than the budget expands its entities without bound (one large entity used many times).
-    static constexpr uint64_t kDeliveredFloor = 16ull << 20;
+    static constexpr uint64_t kDeliveredFloor = 8ull << 20;
     static constexpr uint64_t kDeliveredPerInputByte = 4;
 
     // Memory the parser itself may hold during one load (its buffers, attribute lists,

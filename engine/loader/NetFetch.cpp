@@ -237,8 +237,10 @@ bool SendAll(const Socket& s, std::string_view data, const Deadline& deadline, s
 }
 
 // Reads until the peer closes, appending to `out`; fails when the time runs out or more than
-// `maxBytes` arrive.
-bool ReceiveAll(const Socket& s, std::string& out, uint64_t maxBytes, const Deadline& deadline, std::string& error)
+// `maxBytes` arrive (`bodyLimit` is the limit the message names: an HTTP answer may hold its
+// header on top of the body).
+bool ReceiveAll(const Socket& s, std::string& out, uint64_t maxBytes, uint64_t bodyLimit, const Deadline& deadline,
+                std::string& error)
 {
     char buffer[16384];
     for (;;) {
@@ -257,7 +259,7 @@ bool ReceiveAll(const Socket& s, std::string& out, uint64_t maxBytes, const Dead
             return false;
         }
         if (out.size() + static_cast<size_t>(n) > maxBytes) {
-            error = "the answer is larger than " + std::to_string(maxBytes) + " bytes";
+            error = "the answer is larger than " + std::to_string(bodyLimit) + " bytes";
             return false;
         }
         out.append(buffer, static_cast<size_t>(n));
@@ -380,7 +382,7 @@ FetchResult FetchFtp(const Url& url, const NetLimits& limits, const Deadline& to
     code = FtpCommand(control, pending, "RETR " + path, text, total, r.error);
     if (!expect(code, 100, 199))
         return r;
-    if (!ReceiveAll(data, r.body, limits.maxBytes, total, r.error))
+    if (!ReceiveAll(data, r.body, limits.maxBytes, limits.maxBytes, total, r.error))
         return r;
     r.ok = true;
     return r;
@@ -439,7 +441,7 @@ FetchResult FetchHttp(Url url, const NetLimits& limits, const Deadline& total)
         if (!SendAll(s, request, total, r.error))
             return r;
         std::string raw;
-        if (!ReceiveAll(s, raw, limits.maxBytes + 65536, total, r.error))
+        if (!ReceiveAll(s, raw, limits.maxBytes + 65536, limits.maxBytes, total, r.error))
             return r;
         int status = 0;
         std::string location;

@@ -1,0 +1,248 @@
+// Documents, DTDs and entities at http and ftp addresses: fetched within time and size limits,
+// from servers on the loopback interface that answer, stay silent or send too much.
+#include "tests/engine/TestUtil.h"
+
+#include "engine/loader/NetFetch.h"
+#include "platform/Utf.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace velmark {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int Listen(uint16_t& port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(fd, 8);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
+void SendText(int fd, const std::string& text) { ::send(fd, text.data(), text.size(), MSG_NOSIGNAL); }
+
+// Reads what arrives until `end` has been seen (or the peer stops sending).
+std::string ReadUntil(int fd, std::string_view end)
+{
+    std::string got;
+    char buffer[4096];
+    while (got.find(end) == std::string::npos) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 2000) <= 0)
+            break;
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        got.append(buffer, static_cast<size_t>(n));
+    }
+    return got;
+}
+
+// A server on the loopback interface: each accepted connection is handed to `serve`.
+class LocalServer {
+public:
+    explicit LocalServer(std::function<void(int fd, const std::string& request)> serve)
+        : m_serve(std::move(serve)), m_listen(Listen(m_port))
+    {
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~LocalServer()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listen);
+    }
+    uint16_t Port() const { return m_port; }
+    std::string Url(std::string_view path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(m_port) + std::string(path);
+    }
+    int Connections() const { return m_connections; }
+
+private:
+    void Run()
+    {
+        while (!m_stop) {
+            pollfd p{m_listen, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0)
+                continue;
+            ++m_connections;
+            m_serve(fd, ReadUntil(fd, "\r\n\r\n"));
+            ::close(fd);
+        }
+    }
+
+    std::function<void(int, const std::string&)> m_serve;
+    uint16_t m_port = 0;
+    int m_listen;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    std::thread m_thread;
+};
+
+std::string HttpOk(const std::string& body)
+{
+    return "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
+}
+
+// Short limits for the duration of a test.
+class ShortLimits {
+public:
+    explicit ShortLimits(uint64_t maxBytes = 1 << 20) : m_saved(CurrentNetLimits())
+    {
+        SetNetLimits({2000, 400, maxBytes});
+    }
+    ~ShortLimits() { SetNetLimits(m_saved); }
+
+private:
+    NetLimits m_saved;
+};
+
+struct UrlLoad {
+    LoadOutcome outcome;
+    std::unique_ptr<XMLTree> tree = std::make_unique<XMLTree>();
+    std::u16string messages;
+    double seconds = 0;
+};
+
+UrlLoad LoadUrl(const std::string& url)
+{
+    NameTable names;
+    RecordingSink sink;
+    MessageRouter router(&sink);
+    CompareOptions options;
+    Loader loader(options, names, router);
+    UrlLoad r;
+    const auto start = Clock::now();
+    r.outcome = loader.LoadDocument(FromUtf8(url), *r.tree);
+    r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    for (const Message& m : sink.Messages())
+        r.messages += m.text + u"|";
+    return r;
+}
+
+TEST(NetFetch, DocumentAndItsDtdByHttp)
+{
+    ShortLimits limits;
+    LocalServer server([](int fd, const std::string& request) {
+        if (request.rfind("GET /doc.xml ", 0) == 0)
+            SendText(fd, HttpOk("<!DOCTYPE r SYSTEM 'r.dtd'><r><a>&e;</a></r>"));
+        else if (request.rfind("GET /moved.xml ", 0) == 0)
+            SendText(fd, "HTTP/1.0 302 Found\r\nLocation: /doc.xml\r\n\r\n");
+        else if (request.rfind("GET /r.dtd ", 0) == 0)
+            SendText(fd, HttpOk("<!ELEMENT r (a)><!ELEMENT a (#PCDATA)><!ENTITY e 'fetched'>"));
+        else
+            SendText(fd, "HTTP/1.0 404 Not Found\r\n\r\n");
+    });
+    for (const char* path : {"/doc.xml", "/moved.xml"}) {
+        SCOPED_TRACE(path);
+        const UrlLoad r = LoadUrl(server.Url(path));
+        ASSERT_EQ(r.outcome, LoadOutcome::Loaded) << ToUtf8(r.messages);
+        EXPECT_EQ(r.tree->root->firstChild->Text(), u"fetched");
+    }
+    const UrlLoad missing = LoadUrl(server.Url("/none.xml"));
+    EXPECT_EQ(missing.outcome, LoadOutcome::Stopped);
+    EXPECT_NE(missing.messages.find(u"status 404"), std::u16string::npos) << ToUtf8(missing.messages);
+}
+
+TEST(NetFetch, SilentServersAndLargeAnswersAreBounded)
+{
+    ShortLimits limits(100000);
+    LocalServer silent([](int, const std::string&) { std::this_thread::sleep_for(std::chrono::milliseconds(700)); });
+    LocalServer flood([](int fd, const std::string&) { SendText(fd, HttpOk("<r>" + std::string(300000, 'x') + "</r>")); });
+    LocalServer dtdServer([&](int fd, const std::string&) {
+        SendText(fd, HttpOk("<!DOCTYPE r SYSTEM '" + silent.Url("/r.dtd") + "'><r/>"));
+    });
+    struct Case {
+        const char* why;
+        std::string url;
+        std::u16string_view says;
+    };
+    const Case cases[] = {
+        {"document that never comes", silent.Url("/doc.xml"), u"no complete answer within the time limit"},
+        {"document larger than the limit", flood.Url("/doc.xml"), u"larger than 100000 bytes"},
+        {"DTD that never comes", dtdServer.Url("/doc.xml"), u"no complete answer within the time limit"},
+        {"https is refused", "https://127.0.0.1:9/doc.xml", u"https addresses are not fetched"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const UrlLoad r = LoadUrl(c.url);
+        EXPECT_EQ(r.outcome, LoadOutcome::Stopped);
+        EXPECT_NE(r.messages.find(c.says), std::u16string::npos) << ToUtf8(r.messages);
+        EXPECT_LT(r.seconds, 2.0);
+    }
+}
+
+TEST(NetFetch, FtpPassiveRetrieval)
+{
+    ShortLimits limits;
+    uint16_t dataPort = 0;
+    const int dataListen = Listen(dataPort);
+    std::string commands;
+    // An FTP server speaks first, so it gets a loop of its own instead of LocalServer's.
+    uint16_t controlPort = 0;
+    const int controlListen = Listen(controlPort);
+    std::thread ftp([&] {
+        const int c = ::accept4(controlListen, nullptr, nullptr, SOCK_CLOEXEC);
+        auto reply = [&](const std::string& line) { SendText(c, line + "\r\n"); };
+        reply("220 ready");
+        for (;;) {
+            const std::string command = ReadUntil(c, "\r\n");
+            if (command.empty())
+                break;
+            commands += command;
+            if (command.rfind("USER", 0) == 0) {
+                reply("331 password please");
+            } else if (command.rfind("PASS", 0) == 0) {
+                reply("230-welcome\r\n230 logged in");
+            } else if (command.rfind("TYPE", 0) == 0) {
+                reply("200 binary");
+            } else if (command.rfind("PASV", 0) == 0) {
+                reply("227 Entering Passive Mode (127,0,0,1," + std::to_string(dataPort >> 8) + "," +
+                      std::to_string(dataPort & 0xFF) + ")");
+            } else if (command.rfind("RETR", 0) == 0) {
+                reply("150 sending");
+                const int d = ::accept4(dataListen, nullptr, nullptr, SOCK_CLOEXEC);
+                SendText(d, "<r><a>by ftp</a></r>");
+                ::close(d);
+                reply("226 done");
+                break;
+            }
+        }
+        ::close(c);
+    });
+    const FetchResult r = FetchUrl("ftp://127.0.0.1:" + std::to_string(controlPort) + "/dir/doc%20one.xml", CurrentNetLimits());
+    ftp.join();
+    ::close(controlListen);
+    ::close(dataListen);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.body, "<r><a>by ftp</a></r>");
+    EXPECT_NE(commands.find("USER anonymous"), std::string::npos);
+    EXPECT_NE(commands.find("RETR dir/doc one.xml"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmark
