@@ -207,7 +207,7 @@ void Comparison::RunFrames()
         }
         const PendingPair pair = m_pending[top.next++];
         if (pair.prepared)
-            OpenFrame(pair.arraysA, pair.arraysB, pair.positionalFirst, m_arena.GetMark());
+            OpenFrame(pair.prepared[0], pair.prepared[1], pair.positionalFirst, m_arena.GetMark());
         else
             OpenElementsFrame(*pair.a, *pair.b);
     }
@@ -253,12 +253,13 @@ bool Comparison::CompareChildren(const ChildArrays& left, const ChildArrays& rig
 {
     if (Ignored(*left.element) || Ignored(*right.element))
         return false;
+    ChildArrays* arrays = m_arena.Allocate<ChildArrays>(2);
+    arrays[0] = left;
+    arrays[1] = right;
     PendingPair pair;
     pair.a = left.element;
     pair.b = right.element;
-    pair.arraysA = left;
-    pair.arraysB = right;
-    pair.prepared = true;
+    pair.prepared = arrays;
     pair.positionalFirst = positionalFirst;
     m_pending.push_back(pair);
     return true;

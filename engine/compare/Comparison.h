@@ -70,14 +70,12 @@ public:
     const MatchThresholds& Thresholds() const { return m_thresholds; }
 
 private:
-    // A matched pair whose comparison is still to run. `prepared` pairs come from the similarity
-    // search: their child arrays were built (and reordered) there and are compared as they stand.
+    // A matched pair whose comparison is still to run. Pairs from the similarity search carry
+    // the child arrays built (and reordered) there, in the arena, and are compared as they stand.
     struct PendingPair {
         XMLNode* a = nullptr;
         XMLNode* b = nullptr;
-        ChildArrays arraysA;
-        ChildArrays arraysB;
-        bool prepared = false;
+        const ChildArrays* prepared = nullptr;  // the arrays of a and b, or null
         bool positionalFirst = false;
     };
     // A pair whose children are matched and whose pending child pairs run before it is classified.

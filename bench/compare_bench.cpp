@@ -1,0 +1,117 @@
+// velmark_compare_bench: loads two documents and compares them, timing each step.
+//
+//   velmark_compare_bench A B [--level N] [--visual]
+//
+// By default it works as the library does: messages go nowhere, ignore states and summaries are
+// added up while loading, and the comparison indexes lists from 5 entries. With --visual it
+// loads as the visual program does and prepares both documents as part of the comparison
+// (indexes from 11 entries). Prints "key: value" lines: load_a_seconds, load_b_seconds,
+// compare_seconds, then "load: S" (both loads), "compare: S" and the counters.
+#include "engine/compare/Comparison.h"
+#include "engine/loader/Loader.h"
+#include "engine/model/XMLTree.h"
+#include "engine/rules/RuleHooks.h"
+#include "engine/rules/Rules.h"
+#include "platform/MessageOutput.h"
+#include "platform/Utf.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace velmark {
+namespace {
+
+struct Arguments {
+    const char* left = nullptr;
+    const char* right = nullptr;
+    uint32_t level = 3;
+    bool visual = false;
+};
+
+bool ParseArguments(int argc, char** argv, Arguments& out)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--level") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            out.level = static_cast<uint32_t>(std::strtoul(argv[++i], &end, 10));
+            if (*end || out.level > 3)
+                return false;
+        } else if (std::strcmp(argv[i], "--visual") == 0) {
+            out.visual = true;
+        } else if (!out.left) {
+            out.left = argv[i];
+        } else if (!out.right) {
+            out.right = argv[i];
+        } else {
+            return false;
+        }
+    }
+    return out.right != nullptr;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+uint32_t Total(const XMLTree& tree) { return tree.root ? tree.root->descendantCount + 1 : 0; }
+
+int Run(const Arguments& args)
+{
+    CompareOptions options;
+    options.ResetLibrary(true);
+    options.LogErrorMessages = 0;
+    options.SetCompareLevel(args.level);
+    MessageRouter router;
+    router.SetConsoleOutput(false);
+    router.SetMessageBoxOutput(false);
+    NameTable names;
+    Rules rules(names, options);
+    RuleHooks hooks(rules, !args.visual);
+    Loader loader(options, names, router, args.visual ? LoadVariant::Visual : LoadVariant::Library);
+    loader.SetHooks(&hooks);
+
+    XMLTree left;
+    XMLTree right;
+    auto start = std::chrono::steady_clock::now();
+    const LoadOutcome leftOutcome = loader.LoadDocument(FromUtf8(args.left), left);
+    const double loadA = Seconds(start);
+    start = std::chrono::steady_clock::now();
+    const LoadOutcome rightOutcome = loader.LoadDocument(FromUtf8(args.right), right);
+    const double loadB = Seconds(start);
+    if (leftOutcome != LoadOutcome::Loaded || rightOutcome != LoadOutcome::Loaded || !left.root || !right.root) {
+        std::fprintf(stderr, "velmark_compare_bench: a document did not load cleanly\n");
+        return 1;
+    }
+
+    Comparison comparison(options, rules, args.visual ? MatchThresholds::Visual() : MatchThresholds::Library());
+    start = std::chrono::steady_clock::now();
+    comparison.CompareDocuments(left.root, right.root, args.visual);
+    const double compare = Seconds(start);
+
+    const CompareCounters& c = comparison.Counters();
+    const uint32_t pairs = c.identical + c.different;
+    std::printf("load_a_seconds: %.6f\nload_b_seconds: %.6f\ncompare_seconds: %.6f\n", loadA, loadB, compare);
+    std::printf("load: %.6f\ncompare: %.6f\n", loadA + loadB, compare);
+    std::printf("level: %u\nelements_a: %u\nelements_b: %u\n", args.level, Total(left), Total(right));
+    std::printf("identical: %u\ndifferent: %u\nchanged: %u\nignored: %u\n", c.identical, c.different, c.changed,
+                c.ignored);
+    std::printf("deleted: %u\nadded: %u\n", Total(left) - pairs, Total(right) - pairs);
+    return 0;
+}
+
+}  // namespace
+}  // namespace velmark
+
+int main(int argc, char** argv)
+{
+    velmark::Arguments args;
+    if (!velmark::ParseArguments(argc, argv, args)) {
+        std::fprintf(stderr, "usage: velmark_compare_bench A B [--level N] [--visual]\n");
+        return 2;
+    }
+    return velmark::Run(args);
+}
