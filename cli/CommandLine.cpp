@@ -1,0 +1,155 @@
+#include "cli/CommandLine.h"
+
+#include "library/tarvex.h"
+
+#include <array>
+#include <string_view>
+
+namespace velmark {
+namespace {
+
+struct KindName {
+    std::string_view name;
+    uint32_t kind;
+};
+
+constexpr std::array<KindName, 7> kKindNames = {{
+    {"differences", TARVEX_DIFFERENCES},
+    {"merge", TARVEX_MERGE},
+    {"common", TARVEX_COMMON},
+    {"changed", TARVEX_CHANGED},
+    {"deleted", TARVEX_DELETED},
+    {"deleted-and-changed", TARVEX_DELETED_AND_CHANGED},
+    {"report", TARVEX_REPORT},
+}};
+
+CommandLine UsageError(std::string error)
+{
+    CommandLine line;
+    line.action = CommandLine::Action::UsageError;
+    line.error = std::move(error);
+    return line;
+}
+
+// An option that takes a value, given as "--name VALUE", "--name=VALUE", "-x VALUE" or "-xVALUE".
+bool TakeValue(const std::vector<std::string>& arguments, size_t& i, std::string_view shortName,
+               std::string_view longName, std::string& value, bool& missing)
+{
+    const std::string& argument = arguments[i];
+    std::string_view rest;
+    if (argument == longName || argument == shortName) {
+        if (i + 1 >= arguments.size()) {
+            missing = true;
+            return true;
+        }
+        value = arguments[++i];
+        return true;
+    }
+    if (argument.size() > longName.size() && argument.compare(0, longName.size(), longName) == 0 &&
+        argument[longName.size()] == '=') {
+        value = argument.substr(longName.size() + 1);
+        return true;
+    }
+    if (argument.size() > shortName.size() && argument.compare(0, shortName.size(), shortName) == 0) {
+        value = argument.substr(shortName.size());
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+uint32_t CommandLine::Flags() const
+{
+    return outputKind | (batch ? TARVEX_BATCH_MODE : 0u) | (log ? TARVEX_LOG_MODE : 0u);
+}
+
+uint32_t OutputKindOf(const std::string& text)
+{
+    for (const KindName& entry : kKindNames) {
+        if (text == entry.name || text == std::to_string(entry.kind))
+            return entry.kind;
+    }
+    return 0;
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
+{
+    CommandLine line;
+    std::vector<std::string> files;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
+            files.push_back(argument);
+            continue;
+        }
+        std::string value;
+        bool missing = false;
+        if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "-h" || argument == "--help") {
+            line.action = CommandLine::Action::Help;
+            return line;
+        } else if (argument == "-V" || argument == "--version") {
+            line.action = CommandLine::Action::Version;
+            return line;
+        } else if (argument == "-b" || argument == "--batch") {
+            line.batch = true;
+        } else if (argument == "-l" || argument == "--log") {
+            line.log = true;
+        } else if (argument == "-r" || argument == "--result-code") {
+            line.libraryCode = true;
+        } else if (TakeValue(arguments, i, "-k", "--kind", value, missing)) {
+            if (missing)
+                return UsageError("option " + argument + " needs a result kind");
+            line.outputKind = OutputKindOf(value);
+            if (line.outputKind == 0)
+                return UsageError("unknown result kind '" + value + "'");
+        } else if (TakeValue(arguments, i, "-s", "--settings", value, missing)) {
+            if (missing || value.empty())
+                return UsageError("option " + argument + " needs a settings file");
+            line.settingsFile = value;
+        } else {
+            return UsageError("unknown option '" + argument + "'");
+        }
+    }
+    if (files.size() < 2)
+        return UsageError("two XML files are needed");
+    if (files.size() > 3)
+        return UsageError("too many files: give FIRST SECOND and at most one RESULT");
+    line.first = files[0];
+    line.second = files[1];
+    if (files.size() == 3)
+        line.result = files[2];
+    return line;
+}
+
+std::string UsageText()
+{
+    return "Usage: tarvex [options] FIRST SECOND [RESULT]\n"
+           "Compares two XML files element by element, prints a report and, when RESULT is given,\n"
+           "writes a result document there (\".xml\" is added to a name without any \".\").\n"
+           "\n"
+           "Options:\n"
+           "  -k, --kind KIND      the result document: a number 980 to 986 or a name:\n"
+           "                       differences (980, the default), merge (981), common (982),\n"
+           "                       changed (983), deleted (984), deleted-and-changed (985),\n"
+           "                       report (986)\n"
+           "  -s, --settings FILE  take the settings and lists of a settings file\n"
+           "  -b, --batch          silent: no report, no messages; the settings come from the\n"
+           "                       settings file and the stored settings of quarnelpro; RESULT is\n"
+           "                       written only when the files differ\n"
+           "  -l, --log            parser messages go to a log file beside each XML file\n"
+           "                       (its name with \".log\" added) instead of the terminal\n"
+           "  -r, --result-code    exit with the library's result code 0 to 6 (see below)\n"
+           "  -h, --help           show this help\n"
+           "  -V, --version        show the version\n"
+           "\n"
+           "Exit status: 0 identical, 1 different, 2 trouble (the message is on standard error).\n"
+           "With --result-code: 0 identical, 1 only changed elements, 2 elements added or deleted,\n"
+           "3 invalid arguments, 4 settings file not opened, 5 an XML file not opened,\n"
+           "6 loading failed.\n";
+}
+
+}  // namespace velmark

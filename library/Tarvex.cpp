@@ -1,0 +1,167 @@
+#include "library/Tarvex.h"
+
+#include "engine/model/TreeWalk.h"
+#include "library/Arguments.h"
+#include "output/Output.h"
+
+namespace velmark {
+namespace {
+
+// Ignored elements of a document, descendants of ignored elements included. The library
+// decides ignore states while loading, so the comparison itself counts none of them.
+uint32_t CountIgnored(XMLNode* root)
+{
+    uint32_t count = 0;
+    ForEachPreOrder(root, [&](const XMLNode& node) { count += node.ignoreState != kCompared; });
+    return count;
+}
+
+}  // namespace
+
+Tarvex::Tarvex()
+{
+    m_loader.SetHooks(&m_hooks);
+}
+
+int Tarvex::Compare(std::u16string_view first, std::u16string_view second, std::u16string_view result,
+                    uint32_t flags, std::u16string_view settingsFile)
+{
+    std::lock_guard lock(m_mutex);
+    if (IsBlankPath(first) || IsBlankPath(second) || !IsResultKind(flags & kOutputKindMask))
+        return kInvalidArguments;
+    try {
+        return Run(first, second, result, flags, settingsFile);
+    } catch (...) {
+        // Out of memory, or another failure below: the call still ends as a failed load does.
+        try {
+            EndOfCall(flags);
+        } catch (...) {
+        }
+        return kFailed;
+    }
+}
+
+void Tarvex::ClearMem()
+{
+    std::lock_guard lock(m_mutex);
+    ReleaseKept();
+}
+
+void Tarvex::SetMessageSink(TarvexMessageSink sink, void* user)
+{
+    std::lock_guard lock(m_mutex);
+    m_sink.Install(sink, user);
+}
+
+int Tarvex::Run(std::u16string_view first, std::u16string_view second, std::u16string_view result,
+                uint32_t flags, std::u16string_view settingsFile)
+{
+    // A settings file that cannot be opened ends the call at once: the series and its lists
+    // stay as they were.
+    if (m_settings.Settle(flags, result, settingsFile) != CallSettings::kSettled)
+        return CallSettings::kSettingsFileNotOpened;
+    int code = LoadBoth(first, second);
+    if (code == Loader::kLoadOk) {
+        const ReportFigures figures = CompareDocuments();
+        const CompareCounters& counters = figures.counters;
+        if (m_options.SaveOnlyIfDifferent && counters.different == 0)
+            m_settings.WithholdResult();
+        const bool reportInFile = m_options.ReportInResultFile && m_settings.WriteResult();
+        if (m_options.ConsoleOutput || m_options.MessageBoxOutput || reportInFile)
+            Report(first, second, figures);
+        if (m_settings.WriteResult())
+            WriteResult(result, flags);
+        if (counters.different == 0)
+            code = kIdentical;
+        else if (figures.elementTotal == 2 * (uint64_t(counters.identical) + counters.different))
+            code = kChangedOnly;
+        else
+            code = kAddedOrDeleted;
+    }
+    EndOfCall(flags);
+    return code;
+}
+
+int Tarvex::LoadBoth(std::u16string_view first, std::u16string_view second)
+{
+    m_settings.SyncRouter();
+    const std::u16string_view paths[2] = {first, second};
+    for (int side = 0; side < 2; ++side) {
+        XMLTree& document = m_documents[side];
+        document.Clear();
+        const int code = m_loader.LoadXML(paths[side], document);
+        if (code != Loader::kLoadOk)
+            return code;
+        if (!document.root)
+            return Loader::kLoadFailed;
+        if (!document.encoding.empty())
+            m_documentRecord = DocumentRecord(document);
+    }
+    return Loader::kLoadOk;
+}
+
+ReportFigures Tarvex::CompareDocuments()
+{
+    XMLNode& first = *m_documents[0].root;
+    XMLNode& second = *m_documents[1].root;
+    ReportFigures figures;
+    figures.firstElements = first.descendantCount + 1;
+    figures.secondElements = second.descendantCount + 1;
+    if (m_settings.FastCompare()) {
+        // The subtree summaries made while loading decide; nothing below the roots is visited.
+        m_comparison.ResetCounters();
+        m_comparison.CopySettings();
+        m_comparison.MarkPair(first, second);
+        figures.elementTotal = 2;
+    } else {
+        m_comparison.CompareDocuments(&first, &second, false);
+        figures.elementTotal = figures.firstElements + figures.secondElements;
+    }
+    figures.counters = m_comparison.Counters();
+    return figures;
+}
+
+void Tarvex::Report(std::u16string_view first, std::u16string_view second, ReportFigures figures)
+{
+    figures.counters.ignored = CountIgnored(m_documents[0].root) + CountIgnored(m_documents[1].root);
+    ComparisonReport report = BuildComparisonReport(first, second, figures);
+    m_report = std::move(report.text);
+    m_reportBuilt = true;
+    // The report is the argument of the message, so a "%s" or "$" in a path is shown as it is.
+    m_settings.SyncRouter();
+    m_router.Show(u"%s", kReportCaption, report.icon, m_report);
+}
+
+void Tarvex::WriteResult(std::u16string_view result, uint32_t flags)
+{
+    const ResultDocument document(m_options, m_comparison.Settings(), m_rules);
+    ResultRequest request;
+    request.kind = static_cast<OutputKind>(flags & kOutputKindMask);
+    request.start = m_documents[0].root;
+    request.sourceRecord = m_documentRecord;
+    request.doctype = LibraryDoctype(m_documents[0], m_documents[1]);
+    request.report = m_reportBuilt ? &m_report : nullptr;
+    m_settings.SyncRouter();
+    document.SaveToFile(result, request, m_router, kLibrarySaveLocation);  // a failure is reported, the code stands
+}
+
+void Tarvex::EndOfCall(uint32_t flags)
+{
+    m_documents[0].Clear();
+    m_documents[1].Clear();
+    m_comparison.ResetCounters();
+    m_report.clear();
+    m_reportBuilt = false;
+    m_documentRecord.Reset();
+    if (!(flags & kBatchMode))
+        ReleaseKept();
+}
+
+void Tarvex::ReleaseKept()
+{
+    m_rules.Clear();
+    m_names.Clear();
+    m_settings.Forget();
+}
+
+}  // namespace velmark
