@@ -1,0 +1,30 @@
+#pragma once
+// The entries of one folder, read once per visit: the files are paired from it and the
+// sub-folders walked from it.
+
+#include <string>
+#include <vector>
+
+namespace velmark {
+
+struct FolderItem {
+    std::string name;      // the bytes the file system gave
+    bool folder = false;   // a folder, or a link to one
+    bool regular = false;  // a regular file, or a link to one; false for FIFOs, devices,
+                           // sockets and links that lead nowhere
+};
+
+class FolderListing {
+public:
+    // Reads every entry of `folder` but "." and ".."; returns 0, or the system's error number
+    // when the folder cannot be opened or read to its end (the entries read so far stay).
+    // Never opens an entry, so FIFOs and devices cannot block it.
+    int Read(const std::string& folder);
+
+    const std::vector<FolderItem>& Items() const { return m_items; }
+
+private:
+    std::vector<FolderItem> m_items;
+};
+
+}  // namespace velmark

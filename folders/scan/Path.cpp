@@ -1,0 +1,163 @@
+#include "folders/scan/Path.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/SystemError.h"
+#include "platform/Utf.h"
+
+namespace velmark {
+namespace {
+
+bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
+
+std::u16string CurrentFolder()
+{
+    std::string buffer(PATH_MAX, '\0');
+    if (!::getcwd(buffer.data(), buffer.size()))
+        return {};
+    buffer.resize(std::char_traits<char>::length(buffer.data()));
+    return FromUtf8(buffer);
+}
+
+char16_t FoldForSameFolder(char16_t c)
+{
+    if (c == u'\\')
+        return u'/';
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+}
+
+}  // namespace
+
+std::u16string FullPath(std::u16string_view text)
+{
+    std::u16string whole;
+    if (text.empty() || !IsSeparator(text.front())) {
+        whole = CurrentFolder();
+        if (whole.empty())
+            return {};
+        whole += u'/';
+    }
+    whole += text;
+    const bool trailing = IsSeparator(whole.back());
+
+    std::vector<std::u16string_view> parts;
+    std::u16string_view rest(whole);
+    while (!rest.empty()) {
+        std::size_t end = 0;
+        while (end < rest.size() && !IsSeparator(rest[end]))
+            ++end;
+        const std::u16string_view part = rest.substr(0, end);
+        if (part == u"..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != u".") {
+            parts.push_back(part);
+        }
+        rest.remove_prefix(end < rest.size() ? end + 1 : end);
+    }
+
+    std::u16string full;
+    for (std::u16string_view part : parts) {
+        full += u'/';
+        full += part;
+    }
+    if (full.empty() || trailing)
+        full += u'/';
+    return full;
+}
+
+void Path::init(std::u16string_view text, bool useUnc, MessageRouter& router)
+{
+    m_folderLength = 0;
+    m_nativeFolderLength = 0;
+    m_text = FullPath(text);
+    if (m_text.empty())
+        return;
+    m_native = ToUtf8(m_text);
+    if (useUnc) {
+        // Without mapped network drives the universal name of a folder is its canonical path.
+        char* canonical = ::realpath(m_native.c_str(), nullptr);
+        if (!canonical) {
+            ShowSystemError(router, u"Path::init", m_text, errno);
+            return;
+        }
+        m_native = canonical;
+        std::free(canonical);
+        m_text = FromUtf8(m_native);
+    }
+    if (m_text.back() != u'/') {
+        m_text += u'/';
+        m_native += '/';
+    }
+    if (m_text.size() > kMaxLength) {
+        ShowSystemError(router, u"Path::init", m_text, ENAMETOOLONG);
+        return;
+    }
+    struct stat info{};
+    if (::stat(m_native.c_str(), &info) != 0) {
+        ShowSystemError(router, u"Path::check", m_text, errno);
+        return;
+    }
+    if (!S_ISDIR(info.st_mode))
+        return;
+    m_device = info.st_dev;
+    m_inode = info.st_ino;
+    m_folderLength = m_text.size();
+    m_nativeFolderLength = m_native.size();
+}
+
+bool Path::SetName(std::u16string_view name, std::string_view nativeName)
+{
+    if (m_folderLength + name.size() > kMaxLength)
+        return false;
+    CutBack();
+    m_text += name;
+    m_native += nativeName;
+    return true;
+}
+
+void Path::CutBack()
+{
+    m_text.resize(m_folderLength);
+    m_native.resize(m_nativeFolderLength);
+}
+
+bool Path::EnterFolder(std::u16string_view name, std::string_view nativeName)
+{
+    if (m_folderLength + name.size() + 1 > kMaxLength)
+        return false;
+    CutBack();
+    m_text += name;
+    m_text += u'/';
+    m_native += nativeName;
+    m_native += '/';
+    m_folderLength = m_text.size();
+    m_nativeFolderLength = m_native.size();
+    return true;
+}
+
+void Path::LeaveFolder(Mark mark)
+{
+    m_folderLength = mark.folderLength;
+    m_nativeFolderLength = mark.nativeFolderLength;
+    CutBack();
+}
+
+bool IsSameFolder(const Path& a, const Path& b)
+{
+    if (a.FolderLength() != b.FolderLength())
+        return false;
+    const std::u16string_view x = a.Folder(), y = b.Folder();
+    for (std::size_t i = 0; i < x.size(); ++i)
+        if (FoldForSameFolder(x[i]) != FoldForSameFolder(y[i]))
+            return false;
+    return a.Device() == b.Device() && a.Inode() == b.Inode();
+}
+
+}  // namespace velmark
