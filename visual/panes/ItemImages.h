@@ -1,0 +1,31 @@
+#pragma once
+// The 24 item images of the tree panes, drawn by the program (16 x 16, transparent background):
+//   0, 1   black arrow right / down    element with children, equal or not compared
+//   2, 3   green arrow right / down    element with children, changed
+//   4, 5   red arrow right / down      element with children, deleted or added
+//   6      document sheet              element without children, equal or not compared; total
+//   7      green box with "not equal"  element without children, changed
+//   8      red box with minus          element without children, deleted (left pane)
+//   9      red box with plus           element without children, added (right pane)
+//   10-13  letter i signs: blue, grey, blue with 1, grey with 1   ignoreState 1 to 4
+//   14-23  images 0 to 9 with a letter K                          key elements
+#include <QImage>
+
+#include <array>
+
+namespace velmark {
+
+class ItemImages {
+public:
+    static constexpr int kSize = 16;
+    static constexpr int kCount = 24;
+
+    // Draws all images once (plain images: no display connection is needed).
+    ItemImages();
+    const QImage& At(int index) const;
+
+private:
+    std::array<QImage, kCount> m_images;
+};
+
+}  // namespace velmark

@@ -1,0 +1,40 @@
+#pragma once
+// Chief header of the tree panes of the visual program.
+//
+// Usage by the program's shell:
+//
+//   PaneEnvironment env{&options, &rules, &comparison, &visual};
+//   TreePanes panes(env);                         // both panes; place panes.Pane(0) and Pane(1)
+//   panes.SetTreeFont(font);                      // "Font1", when stored
+//   panes.SetPaneColors(colors);                  // "Colors"
+//   panes.SetAutoSelect(box->isChecked());        // and on every toggle of the box
+//   connect(&panes, &TreePanes::positionChanged, ...);    // "Line %d  Col %d" -> status 0 / 3
+//   connect(&panes, &TreePanes::statusMessage, ...);      // "O#Deleting..."
+//   connect(&panes, &TreePanes::nodeSelected, ...);       // navigation targets, commands
+//   connect(&panes, &TreePanes::navigationReset, ...);
+//
+// Loading into pane i:
+//   XMLTreeView& pane = panes.Pane(i);
+//   panes.SetCompared(false);
+//   pane.ClearPane(false);
+//   pane.BeginLoad();
+//   LoadOutcome o = loader.LoadDocument(path, pane.Document());
+//   if (o is Loaded or LoadedWithErrors) pane.FinishLoad(); else pane.ClearPane(true);
+//
+// After Compare Files (both panes loaded, Comparison::CompareDocuments on
+// Left().Document().root and Right().Document().root):
+//   panes.SetCompared(true);
+//   if (ViewMode != Normal) viewPruned = panes.ApplyViewFilter(ViewMode);
+//   if (options.ExpandDiff) panes.ExpandDifferences(); else panes.ResetPanes(7);
+//
+// Commands: panes.ExpandSubtree(true) (1585, Ctrl+E), ExpandSubtree(false) (1586, Ctrl+S);
+// Ctrl+C is handled by the panes themselves (CopyElementToClipboard).
+// The state the panes show (ElementState, images, colours) is reported by the XMLTreeModel roles.
+#include "visual/panes/ElementState.h"
+#include "visual/panes/ItemImages.h"
+#include "visual/panes/PaneContext.h"
+#include "visual/panes/RowCounts.h"
+#include "visual/panes/TreePainter.h"
+#include "visual/panes/TreePanes.h"
+#include "visual/panes/XMLTreeModel.h"
+#include "visual/panes/XMLTreeView.h"

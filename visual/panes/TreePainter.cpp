@@ -1,0 +1,88 @@
+#include "visual/panes/TreePainter.h"
+
+#include <QApplication>
+
+namespace velmark {
+
+TreePainter::TreePainter() : m_metrics(QFont()), m_boldMetrics(QFont())
+{
+    SetPalette(QApplication::palette());
+    SetFont(QApplication::font());
+}
+
+void TreePainter::SetFont(const QFont& font)
+{
+    m_font = font;
+    m_boldFont = font;
+    m_boldFont.setBold(true);
+    m_metrics = QFontMetrics(m_font);
+    m_boldMetrics = QFontMetrics(m_boldFont);
+    m_rowHeight = m_metrics.height() + 4;
+    m_boxWidth = 35 * m_metrics.horizontalAdvance(QStringLiteral("FW"));
+}
+
+void TreePainter::SetPalette(const QPalette& palette)
+{
+    m_palette = palette;
+}
+
+void TreePainter::SetColors(const PaneColors& colors)
+{
+    m_colors = colors;
+}
+
+QColor TreePainter::FromColorRef(std::uint32_t bgr)
+{
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                  static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+QColor TreePainter::ContentBackground(int index) const
+{
+    switch (index) {
+    case 1: return FromColorRef(m_colors.Bk_1);
+    case 2: return FromColorRef(m_colors.Bk_2);
+    default: return Window();
+    }
+}
+
+QColor TreePainter::ContentText(int index) const
+{
+    switch (index) {
+    case 1: return FromColorRef(m_colors.Text_1);
+    case 2: return FromColorRef(m_colors.Text_2);
+    case 3: return QColor(99, 99, 99);
+    case 4: return FromColorRef(m_colors.DeletedElement);
+    default: return m_palette.color(QPalette::Text);
+    }
+}
+
+QColor TreePainter::NameBackground(int index) const
+{
+    switch (index) {
+    case 1: return FromColorRef(m_colors.Header_1);
+    case 2: return FromColorRef(m_colors.Header_2);
+    case 3: return m_palette.color(QPalette::Highlight);
+    case 4: return FromColorRef(m_colors.Header_4);
+    case 5: return FromColorRef(m_colors.Header_5);
+    case 6:
+    case 7: return Window();
+    default: return m_palette.color(QPalette::Button);
+    }
+}
+
+QColor TreePainter::NameText(int index) const
+{
+    switch (index) {
+    case 1: return FromColorRef(m_colors.HeaderText_1);
+    case 2: return FromColorRef(m_colors.HeaderText_2);
+    case 3:
+    case 4:
+    case 5: return m_palette.color(QPalette::HighlightedText);
+    case 6: return QColor(0, 0, 127);
+    case 7: return QColor(66, 66, 66);
+    default: return m_palette.color(QPalette::Text);
+    }
+}
+
+}  // namespace velmark

@@ -1,0 +1,111 @@
+#pragma once
+// One document pane: a tree view that owns its document (XMLTree) and shows it through an
+// XMLTreeModel painted by an XMLItemDelegate. Created in pairs by TreePanes, which links the
+// selection and the scrolling of the two.
+#include "engine/model/XMLTree.h"
+#include "visual/panes/XMLTreeModel.h"
+
+#include <QTreeView>
+
+#include <cstdint>
+
+namespace velmark {
+
+class TreePanes;
+struct PaneContext;
+
+class XMLTreeView : public QTreeView {
+    Q_OBJECT
+
+public:
+    // RefreshPane flags.
+    static constexpr int kClearSelection = 1;
+    static constexpr int kSuspendPainting = 2;
+    static constexpr int kRepaint = 4;
+
+    XMLTreeView(TreePanes& panes, int side, QWidget* parent = nullptr);
+    ~XMLTreeView() override;
+
+    int Side() const { return m_side; }  // 0 left (first), 1 right (second)
+    XMLTree& Document() { return m_document; }
+    const XMLTree& Document() const { return m_document; }
+    XMLTreeModel& Model() { return m_model; }
+    TreePanes& Panes() { return m_panes; }
+
+    // A document is shown. While clear the pane shows no items.
+    bool IsLoaded() const { return m_loaded; }
+    // Set while loading when, in multi-line mode, an element needs more than 24 rows.
+    bool HasTallItems() const { return m_hasTallItems; }
+    // Item heights shrank while painting; the pane is refreshed once from the event loop.
+    bool RefitPending() const { return m_refitPending; }
+
+    // Loading: BeginLoad hides the items, detaches the partners of the old document, empties it
+    // and clears hasTallItems; the document may then be filled (Loader::LoadDocument on
+    // Document()). FinishLoad, after a load that kept the document, computes the row counts,
+    // marks the pane loaded and runs RefreshPane(7). A stopped or failed load ends with
+    // ClearPane(true) instead.
+    void BeginLoad();
+    void FinishLoad();
+
+    // When the pane is loaded or `force` is set: clears `loaded`, releases the document (with
+    // "O#Deleting..." when it had elements) and leaves the pane empty. Partners in the other
+    // pane that pointed here are cleared.
+    void ClearPane(bool force);
+
+    // Remembers the selected item; flag 1 clears the selection first; collapses and expands the
+    // document element; selects the remembered item again when it is a real element, otherwise
+    // the document element. Flag 2 suspends painting meanwhile, flag 4 repaints the whole pane.
+    void RefreshPane(int flags);
+
+    // Multi-line heights of one element (SetAllRowCounts does every element of both panes).
+    void SetRowCounts(XMLNode& node);
+    void SetAllRowCounts();
+
+    // The element's item becomes the current and only selected one (as by a click: the pane's
+    // selection handling runs). Null clears the selection.
+    void SelectElement(const XMLNode* node);
+    XMLNode* SelectedNode() const;
+    QModelIndex IndexOf(const XMLNode* node) const { return m_model.IndexOf(node); }
+
+    // Expands (or collapses) the item of `node` and every item below it.
+    void ExpandSubtree(XMLNode* node, bool expand);
+    // Expands the parent of every element of the subtree whose difference state is not 0.
+    void ExpandDifferences(XMLNode* top);
+
+    // The links of the document changed (an editing command inserted or removed elements).
+    void ElementsChanged();
+
+    // Elements now in the pane (the total item not counted); the element count until a view
+    // filter removed elements.
+    uint32_t DisplayCount() const { return m_displayCount; }
+    void SetDisplayCount(uint32_t count) { m_displayCount = count; }
+
+    // Called by the delegate when painting reduced an item's rows: refresh once, later.
+    void RequestRefit();
+    // Column width and row height after a font change.
+    void ApplyFont();
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ScrollIntoView(const QModelIndex& index);
+    void ExpandAncestors(const QModelIndex& index);
+    void DetachPartners();
+    void UpdateColumnWidth();
+
+    TreePanes& m_panes;
+    PaneContext& m_context;
+    int m_side;
+    XMLTree m_document;
+    XMLTreeModel m_model;
+    bool m_loaded = false;
+    bool m_hasTallItems = false;
+    bool m_refitPending = false;
+    uint32_t m_displayCount = 0;
+};
+
+}  // namespace velmark
