@@ -99,8 +99,10 @@ void Path::init(std::u16string_view text, bool useUnc, MessageRouter& router)
         ShowSystemError(router, u"Path::init", m_text, ENAMETOOLONG);
         return;
     }
+    // Examined without the separator, so that a file gives "not a folder" rather than an error.
+    const std::string examined = m_native.size() > 1 ? m_native.substr(0, m_native.size() - 1) : m_native;
     struct stat info{};
-    if (::stat(m_native.c_str(), &info) != 0) {
+    if (::stat(examined.c_str(), &info) != 0) {
         ShowSystemError(router, u"Path::check", m_text, errno);
         return;
     }

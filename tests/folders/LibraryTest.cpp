@@ -1,0 +1,118 @@
+// The scan with the real comparison library, and the dorvane program's test mode. Both need
+// the library and the program of this build tree.
+
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "folders/scan/TestLog.h"
+#include "FoldersTestSupport.h"
+#include "platform/FileStore.h"
+
+namespace velmark {
+namespace {
+
+const std::string kLibrary = std::string(VELMARK_BINARY_DIR) + "/library/libtarvex.so";
+const std::string kProgram = std::string(VELMARK_BINARY_DIR) + "/folders/dorvane";
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(LibraryVersionTest, OtherVersionIsRefusedWithItsMessage)
+{
+    RecordingSink boxes;
+    MessageRouter router(&boxes);
+    router.SetConsoleOutput(false);
+    EXPECT_TRUE(CheckTarvexVersion(553, router));
+    EXPECT_TRUE(boxes.Messages().empty());
+    EXPECT_FALSE(CheckTarvexVersion(552, router));
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages()[0].text, u"Pelmora TARVEX.DLL version 5.53 is required");
+    EXPECT_EQ(boxes.Messages()[0].caption, u"DLL Version Error");
+    EXPECT_EQ(boxes.Messages()[0].icon, MessageIcon::Stop);
+}
+
+class RealLibraryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The library reads the per-user store of a series: keep it away from the user's.
+        static test::ScratchFolder config;
+        ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        s_handle = ::dlopen(kLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!s_handle)
+            return;
+        s_functions.compareXMLW = reinterpret_cast<decltype(s_functions.compareXMLW)>(::dlsym(s_handle, "CompareXMLW"));
+        s_functions.getVersion = reinterpret_cast<decltype(s_functions.getVersion)>(::dlsym(s_handle, "GetTARVEXVersion"));
+        s_functions.clearMem = reinterpret_cast<decltype(s_functions.clearMem)>(::dlsym(s_handle, "_Z8ClearMemv"));
+    }
+    void SetUp() override
+    {
+        if (!s_handle)
+            GTEST_SKIP() << "no comparison library at " << kLibrary;
+        ASSERT_TRUE(s_functions.compareXMLW && s_functions.getVersion && s_functions.clearMem);
+    }
+
+    static inline void* s_handle = nullptr;
+    static inline TarvexFunctions s_functions;
+};
+
+TEST_F(RealLibraryTest, PairsAreClassifiedByTheLibrary)
+{
+    EXPECT_EQ(s_functions.getVersion(), kRequiredTarvexVersion);
+    test::ScratchFolder root;
+    test::BuildTree(root.Path(), {{"L/same.xml", test::NodeKind::File, "<r><a>1</a></r>"},
+                                  {"R/same.xml", test::NodeKind::File, "<r><a>1</a></r>"},
+                                  {"L/changed.xml", test::NodeKind::File, "<r><a>1</a></r>"},
+                                  {"R/changed.xml", test::NodeKind::File, "<r><a>2</a></r>"},
+                                  {"L/broken.xml", test::NodeKind::File, "<r>"},
+                                  {"R/broken.xml", test::NodeKind::File, "<r/>"},
+                                  {"L/fifo.xml", test::NodeKind::Fifo}, {"R/fifo.xml", test::NodeKind::Fifo},
+                                  {"L/sub/only.xml"}});
+    TarvexComparer comparer(s_functions);
+    const auto scan = test::Scan(root.Path(), test::Settings(true), comparer);
+    EXPECT_EQ(scan.rows, (std::vector<std::string>{"L/ | R/ | 10", "L/broken.xml | R/broken.xml | 6",
+                                                   "L/changed.xml | R/changed.xml | 1", "L/fifo.xml | R/fifo.xml | 5",
+                                                   "L/same.xml | R/same.xml | 0"}));
+    EXPECT_EQ(TestLogLine(scan.totals), "Identical:2 Different:2 Missing:1 Files with errors:2\r\n");
+}
+
+// Runs dorvane in `folder` with the stored options of `config`; returns its exit status.
+int RunProgram(const std::string& folder, const std::string& config, const std::string& arguments)
+{
+    const std::string command = "cd '" + folder + "' && XDG_CONFIG_HOME='" + config + "' '" + kProgram + "' " +
+                                arguments + " >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ProgramTest, TestModeAppendsTheTotalsLine)
+{
+    if (::access(kProgram.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "no program at " << kProgram;
+    test::ScratchFolder root;
+    test::BuildTree(root.Path(), {{"A/one.xml"}, {"B/ONE.XML"}, {"A/two.xml"}, {"B/two.xml"},
+                                  {"A/sub/three.xml"}, {"B/sub/three.xml"}, {"A/four.xml"},
+                                  {"config", test::NodeKind::Folder}});
+    {
+        FileStore store(root / "config/Velmark", FileStore::Access::ReadWrite);
+        ASSERT_TRUE(store.WriteDword(kRecentKey, u"IncludeSubDirs", 1).Ok());
+    }
+    EXPECT_EQ(RunProgram(root.Path(), root / "config", "A B --test"), 0) << ReadFile(root / "err.txt");
+    EXPECT_EQ(RunProgram(root.Path(), root / "config", "A B missing-options.txt --TEST"), 0);
+    EXPECT_EQ(ReadFile(root / "test.log"), "Identical:6 Different:0 Missing:1 Files with errors:0\r\n"
+                                           "Identical:0 Different:0 Missing:1 Files with errors:6\r\n")
+        << "the second run passes its options file, which cannot be opened";
+
+    EXPECT_EQ(RunProgram(root.Path(), root / "config", "A A --TEST"), 1);
+    EXPECT_EQ(ReadFile(root / "err.txt"), "Error: The same folder selected\n");
+    EXPECT_EQ(RunProgram(root.Path(), root / "config", "A B"), 2) << "no window yet";
+}
+
+}  // namespace
+}  // namespace velmark
