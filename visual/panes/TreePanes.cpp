@@ -15,8 +15,11 @@ TreePanes::TreePanes(const PaneEnvironment& env, QObject* parent) : QObject(pare
 {
     m_context.env = env;
     m_context.autoSelect = !env.visual || env.visual->AutoSelect != 0;
+    // Selection notifications are ignored until both panes exist.
+    m_context.linkedSelectionInProgress = true;
     m_panes[0] = std::make_unique<XMLTreeView>(*this, 0);
     m_panes[1] = std::make_unique<XMLTreeView>(*this, 1);
+    m_context.linkedSelectionInProgress = false;
     m_context.painter.SetPalette(m_panes[0]->palette());
     SetTreeFont(m_panes[0]->font());
 }
