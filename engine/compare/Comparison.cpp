@@ -3,6 +3,7 @@
 #include "engine/compare/HashIndex.h"
 #include "engine/compare/Identity.h"
 #include "engine/model/Hashing.h"
+#include "engine/model/TreeWalk.h"
 #include "engine/rules/Rules.h"
 
 #include <algorithm>
@@ -44,14 +45,21 @@ void Comparison::CompareDocuments(XMLNode* left, XMLNode* right, bool prepare)
 {
     ResetCounters();
     CopySettings();
-    if (prepare) {
-        if (left)
-            PrepareForCompare(*left, kCompared);
-        if (right)
-            PrepareForCompare(*right, kCompared);
+    for (XMLNode* top : {left, right}) {
+        if (top && prepare)
+            PrepareForCompare(*top, kCompared);
+        else if (top)
+            ClearMarks(*top);
     }
     if (left && right)
         CompareElements(*left, *right);
+}
+
+void Comparison::CompareSummariesOnly(XMLNode& left, XMLNode& right)
+{
+    ResetCounters();
+    CopySettings();
+    MarkPair(left, right);
 }
 
 // ---- Preparation ----------------------------------------------------------------------------
@@ -82,6 +90,17 @@ uint8_t Comparison::PrepareForCompare(XMLNode& top, uint8_t inherited)
             n = n->parent;
         }
     }
+}
+
+void Comparison::ClearMarks(XMLNode& top)
+{
+    ForEachPreOrder(&top, [this](XMLNode& e) {
+        if (e.ignoreState != kCompared)
+            ++m_counters.ignored;
+        if (!e.partnerIsShadow)
+            e.partner = nullptr;
+        e.diffFlags = 0;
+    });
 }
 
 void Comparison::EnterPrepare(XMLNode& e, uint8_t inherited)

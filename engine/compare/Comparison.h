@@ -36,10 +36,15 @@ public:
     Comparison& operator=(const Comparison&) = delete;
 
     // The whole comparison of two documents (their document elements) or of two selected
-    // elements: counters reset, settings copied, both sides prepared (unless `prepare` is false:
-    // the library may have resolved ignore states and summaries while loading), then the two
-    // elements compared. Null elements compare nothing.
+    // elements: counters reset, settings copied, both sides prepared, then the two elements
+    // compared. Null elements compare nothing. With `prepare` false (documents whose ignore
+    // states and summaries were added up while loading, as the library loads them) the
+    // preparation only clears partners and marks and counts the ignored elements.
     void CompareDocuments(XMLNode* left, XMLNode* right, bool prepare = true);
+
+    // The library's fast mode: counters reset, settings copied, and only the two elements
+    // classified (MarkPair) from their subtree summaries; nothing below them is visited.
+    void CompareSummariesOnly(XMLNode& left, XMLNode& right);
 
     // Resets the counters and copies the engine settings from the settings record.
     void ResetCounters() { m_counters = {}; }
@@ -113,6 +118,7 @@ private:
     void PairLeftovers();
     void BuildCandidates(XMLNode** list, uint32_t n, std::vector<Candidate>& out);
 
+    void ClearMarks(XMLNode& top);
     void EnterPrepare(XMLNode& element, uint8_t inherited);
     void LeavePrepare(XMLNode& element, XMLNode* parent);
 

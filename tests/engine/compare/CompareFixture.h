@@ -45,14 +45,16 @@ public:
     }
     std::unique_ptr<XMLTree> Load(std::string_view xml)
     {
-        LoadedText loaded = LoadText(xml, options, &hooks, LoadVariant::Visual, SharedNames());
+        const bool library = variant == LoadVariant::Library;
+        LoadedText loaded = LoadText(xml, options, library ? &libraryHooks : &hooks, variant, SharedNames());
         EXPECT_EQ(loaded.outcome, LoadOutcome::Loaded) << xml;
         return std::move(loaded.tree);
     }
 
     Totals Compare()
     {
-        comparison.CompareDocuments(left->root, right->root);
+        // Documents loaded as the library loads them have their summaries already.
+        comparison.CompareDocuments(left->root, right->root, variant == LoadVariant::Visual);
         return Current();
     }
     Totals Compare(std::string_view leftXml, std::string_view rightXml)
@@ -112,6 +114,8 @@ public:
     CompareOptions options;
     Rules rules{SharedNames(), options};
     RuleHooks hooks{rules};
+    RuleHooks libraryHooks{rules, true};
+    LoadVariant variant = LoadVariant::Visual;
     Comparison comparison;
     std::unique_ptr<XMLTree> left;
     std::unique_ptr<XMLTree> right;

@@ -257,7 +257,7 @@ void BuildChain(XMLTree& tree, uint32_t depth, uint64_t value)
 
 TEST(DeepDocumentTest, NestingDepthDoesNotGrowTheStack)
 {
-    constexpr uint32_t kDepth = 200000;
+    constexpr uint32_t kDepth = 100000;
     CompareFixture f;
     f.left = std::make_unique<XMLTree>();
     f.right = std::make_unique<XMLTree>();

@@ -171,6 +171,36 @@ TEST_P(RulesAndKeysTest, UniqueAttributesWithAKeyAttributeLeaveOtherKeysUnmatche
     EXPECT_EQ(Compare(), (Totals{0, 3, 2, 0, 0, 0}));
 }
 
+TEST_P(RulesAndKeysTest, DocumentsSummedWhileLoadingCompareAlike)
+{
+    // The library adds up ignore states and summaries while loading and skips the preparation.
+    struct Row {
+        const char* rule;
+        const char* left;
+        const char* right;
+    } const rows[] = {
+        {nullptr, "<r><i>1</i><i>2</i><j><k>3</k></j></r>", "<r><i>2</i><i>4</i><j><k>3</k><k/></j></r>"},
+        {"x 0", "<r><x>1<z/></x><y>2</y></r>", "<r><x>9</x><y>3</y></r>"},
+        {"r>x 1", "<r><x>1</x><w><x>2</x></w></r>", "<r><x>7</x><w><x>8</x></w></r>"},
+        {"x 4 at", "<r><x at='11' bt='22'/><x bt='33'/></r>", "<r><x at='99' bt='22'/><x bt='44'/></r>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.left);
+        rules.Clear();
+        if (row.rule) {
+            ASSERT_TRUE(Succeeded(rules.IgnoreRules().AddRuleFromText(Utf16(row.rule))));
+        }
+        ASSERT_TRUE(Succeeded(rules.KeyElements().AddFromText(u"r>j>k")));
+        variant = LoadVariant::Visual;
+        const Totals visual = Compare(row.left, row.right);
+        const std::string visualMarks = LeftMarks() + " / " + RightMarks();
+        variant = LoadVariant::Library;
+        EXPECT_EQ(Compare(row.left, row.right), visual);
+        EXPECT_EQ(LeftMarks() + " / " + RightMarks(), visualMarks);
+        EXPECT_EQ(Compare(), visual) << "again on the same documents";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Thresholds, RulesAndKeysTest, ::testing::Values(11u, 5u),
                          [](const ::testing::TestParamInfo<uint32_t>& info) {
                              return info.param == 11 ? std::string("Visual") : std::string("Library");
