@@ -67,15 +67,22 @@ struct Loader::Impl : InputMeter {
         session.variant = variant;
         session.cancel = &cancel;
         session.progress = &progress;
-        security.setEntityExpansionLimit(LoadLimits::kMaxEntityExpansions);
+        session.limits = &limits;
         CreateReader();
     }
 
-    ~Impl() { reader.reset(); }
+    ~Impl()
+    {
+        reader.reset();
+        memory.ReleaseAll();
+    }
 
     void CreateReader()
     {
-        reader.reset();
+        if (reader) {
+            reader.reset();
+            memory.ReleaseAll();
+        }
         reader = std::make_unique<CountingReader>(&memory);
         session.expansionLimitHit = &reader->expansionLimitHit;
         reader->setContentHandler(&handlers);
@@ -93,11 +100,12 @@ struct Loader::Impl : InputMeter {
 
     void AddInput(uint64_t bytes) override
     {
-        session.deliveredBudget = SaturatingAdd(session.deliveredBudget, Scaled(bytes, LoadLimits::kDeliveredPerInputByte));
-        memory.Extend(Scaled(bytes, LoadLimits::kParserMemoryPerInputByte));
+        session.deliveredBudget = SaturatingAdd(session.deliveredBudget, Scaled(bytes, limits.deliveredPerInputByte));
+        memory.Extend(Scaled(bytes, limits.parserMemoryPerInputByte));
     }
 
     XercesRuntime runtime;  // first member: the library outlives everything below
+    LoadLimits limits;
     ParserMemory memory;
     xercesc::SecurityManager security;
     LoadSession session;
@@ -120,6 +128,10 @@ Loader::~Loader() = default;
 void Loader::SetHooks(LoadHooks* hooks) { m_impl->session.hooks = hooks ? hooks : &NoLoadHooks(); }
 
 void Loader::SetProgress(std::function<void(uint64_t)> progress) { m_impl->progress = std::move(progress); }
+
+void Loader::SetLimits(const LoadLimits& limits) { m_impl->limits = limits; }
+
+const LoadLimits& Loader::Limits() const { return m_impl->limits; }
 
 void Loader::RequestCancel() { m_impl->cancel.store(true, std::memory_order_relaxed); }
 
@@ -165,6 +177,7 @@ void Loader::ConfigureParser()
     // which opens regular files only and fetches addresses within bounds.
     r.setFeature(XMLUni::fgXercesLoadSchema, o.SchemaValidation != 1);
     r.setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    m_impl->security.setEntityExpansionLimit(m_impl->limits.maxEntityExpansions);
     r.setProperty(XMLUni::fgXercesSecurityManager, &m_impl->security);
     XercesRuntime::AllowNonPrintableChars(o.AllowNonPrintableChars != 0);
 }
@@ -185,8 +198,8 @@ LoadOutcome Loader::Impl::Run(const xercesc::InputSource& source, std::u16string
 {
     cancel.store(false, std::memory_order_relaxed);
     reader->expansionLimitHit = false;
-    session.deliveredBudget = LoadLimits::kDeliveredFloor;
-    memory.StartLoad(LoadLimits::kParserMemoryFloor);
+    session.deliveredBudget = limits.deliveredFloor;
+    memory.StartLoad(limits.parserMemoryFloor);
     const ScopedInputMeter meter(*this);
     AddInput(inputBytes);
     handlers.SetDocument(document, systemId);
@@ -217,8 +230,9 @@ LoadOutcome Loader::Impl::Run(const xercesc::InputSource& source, std::u16string
         logName.clear();
     if (exception)
         handlers.ShowBox(u"Exception message is:\n%s", exceptionText, u"Exception", true);
-    // A parse ended from a handler leaves the reader mid-document; a fresh one is cheap.
-    if (abandoned)
+    // A parse ended from a handler leaves the reader mid-document, and one that read an external
+    // DTD leaves a record behind; a fresh reader is cheap and the old one's leftovers go with it.
+    if (abandoned || !document.doctypeSystemId.empty())
         CreateReader();
     return Outcome(exception);
 }

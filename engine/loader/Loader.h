@@ -10,6 +10,7 @@
 // Every load is bounded (LoadLimits.h, NetFetch.h): nesting depth, entity expansion, delivered
 // characters and parser memory; external files are read only when they are regular files.
 #include "engine/loader/LoadHooks.h"
+#include "engine/loader/LoadLimits.h"
 #include "engine/loader/SAX2CountHandlers.h"
 
 #include <atomic>
@@ -52,6 +53,9 @@ public:
 
     // The load-time steps of ignore rules and keys; null (the default) means no rules. Not owned.
     void SetHooks(LoadHooks* hooks);
+    // The bounds of every later load (LoadLimits.h gives the defaults).
+    void SetLimits(const LoadLimits& limits);
+    const LoadLimits& Limits() const;
     // Called on the loading thread as characters are consumed (20 per element, each attribute
     // text, each stored run of text), at most once per 65536 of them.
     void SetProgress(std::function<void(uint64_t consumed)> progress);

@@ -4,9 +4,10 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace velmark {
+
+ParserMemory::ParserMemory() : m_list{&m_list, &m_list, 0} {}
 
 void ParserMemory::StartLoad(uint64_t budget)
 {
@@ -26,23 +27,33 @@ void* ParserMemory::allocate(XMLSize_t size)
         m_exhausted = true;
         throw xercesc::OutOfMemoryException();
     }
-    void* block = std::malloc(size + kHeader);
+    auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + size));
     if (!block)
         throw xercesc::OutOfMemoryException();
-    std::memcpy(block, &size, sizeof size);
+    block->size = size;
+    block->prev = &m_list;
+    block->next = m_list.next;
+    m_list.next->prev = block;
+    m_list.next = block;
     m_held += size;
-    return static_cast<char*>(block) + kHeader;
+    return block + 1;
 }
 
 void ParserMemory::deallocate(void* p)
 {
     if (!p)
         return;
-    void* block = static_cast<char*>(p) - kHeader;
-    XMLSize_t size = 0;
-    std::memcpy(&size, block, sizeof size);
-    m_held -= size;
+    Block* block = static_cast<Block*>(p) - 1;
+    block->prev->next = block->next;
+    block->next->prev = block->prev;
+    m_held -= block->size;
     std::free(block);
+}
+
+void ParserMemory::ReleaseAll()
+{
+    while (m_list.next != &m_list)
+        deallocate(m_list.next + 1);
 }
 
 }  // namespace velmark

@@ -283,8 +283,8 @@ void SAX2CountHandlers::startElement(const XMLCh* const, const XMLCh* const loca
     if (Stopping())
         return;
     FlushRun();
-    if (m_open.size() >= LoadLimits::kMaxDepth) {
-        const std::string text = "The document nests elements deeper than " + std::to_string(LoadLimits::kMaxDepth) +
+    if (m_open.size() >= m_session.limits->maxDepth) {
+        const std::string text = "The document nests elements deeper than " + std::to_string(m_session.limits->maxDepth) +
                                  " levels; it is not loaded";
         ReportOwnFatal(std::u16string(text.begin(), text.end()));
     }

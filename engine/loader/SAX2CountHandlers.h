@@ -24,6 +24,7 @@
 namespace velmark {
 
 struct CompareOptions;
+struct LoadLimits;
 class ErrorLog;
 class MessageRouter;
 class NameTable;
@@ -44,6 +45,7 @@ struct LoadSession {
     NameTable* names = nullptr;
     MessageRouter* router = nullptr;
     LoadHooks* hooks = nullptr;
+    const LoadLimits* limits = nullptr;
     ErrorLog* log = nullptr;
     LoadVariant variant = LoadVariant::Visual;
     const std::atomic<bool>* cancel = nullptr;       // set from any thread to stop the load

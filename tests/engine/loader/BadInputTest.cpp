@@ -15,12 +15,22 @@
 namespace velmark {
 namespace {
 
-using testing::LoadText;
 using testing::TempFolder;
 using Clock = std::chrono::steady_clock;
 
 // Loads must stay far from "hours": a generous bound that still catches a runaway.
 constexpr double kQuickSeconds = 5.0;
+
+// Smaller bounds than the programs' so that bombs reach them quickly under the sanitizers too;
+// the mechanism that stops them is the same.
+LoadLimits SmallLimits()
+{
+    LoadLimits limits;
+    limits.maxEntityExpansions = 2000;
+    limits.deliveredFloor = 1 << 20;
+    limits.parserMemoryFloor = 8 << 20;
+    return limits;
+}
 
 struct Result {
     LoadOutcome outcome = LoadOutcome::Exception;
@@ -29,32 +39,31 @@ struct Result {
     double seconds = 0;
 };
 
-Result LoadPath(const std::string& path, CompareOptions options = {})
+Result Load(const std::string& pathOrXml, bool isPath, CompareOptions options, const LoadLimits& limits)
 {
-    NameTable names;
+    NameTable& names = testing::SharedNames();  // the trees outlive this function
     RecordingSink sink;
     MessageRouter router(&sink);
     Loader loader(options, names, router);
+    loader.SetLimits(limits);
     Result r;
     const auto start = Clock::now();
-    r.outcome = loader.LoadDocument(FromUtf8(path), *r.tree);
+    r.outcome = isPath ? loader.LoadDocument(FromUtf8(pathOrXml), *r.tree)
+                       : loader.LoadBuffer(pathOrXml, u"test.xml", *r.tree);
     r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     for (const Message& m : sink.Messages())
         r.messages += m.text + u"|";
     return r;
 }
 
-Result LoadString(const std::string& xml, CompareOptions options = {})
+Result LoadPath(const std::string& path, CompareOptions options = {}, const LoadLimits& limits = SmallLimits())
 {
-    Result r;
-    const auto start = Clock::now();
-    auto loaded = LoadText(xml, options);
-    r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    r.outcome = loaded.outcome;
-    r.tree = std::move(loaded.tree);
-    for (const Message& m : loaded.messages)
-        r.messages += m.text + u"|";
-    return r;
+    return Load(path, true, std::move(options), limits);
+}
+
+Result LoadString(const std::string& xml, CompareOptions options = {}, const LoadLimits& limits = SmallLimits())
+{
+    return Load(xml, false, std::move(options), limits);
 }
 
 bool Says(const Result& r, std::u16string_view text) { return r.messages.find(text) != std::u16string::npos; }
@@ -183,12 +192,13 @@ std::string Nested(int levels)
 
 TEST(BadInput, DeepNestingIsRefusedAtTheLimit)
 {
-    const Result atLimit = LoadString(Nested(10000));
+    const LoadLimits limits;  // the programs' own bound
+    const Result atLimit = LoadString(Nested(10000), {}, limits);
     EXPECT_EQ(atLimit.outcome, LoadOutcome::Loaded);
     EXPECT_EQ(atLimit.tree->elementCount, 10000u);
     for (int levels : {10001, 100000, 1000000}) {
         SCOPED_TRACE(levels);
-        const Result r = LoadString(Nested(levels));
+        const Result r = LoadString(Nested(levels), {}, limits);
         EXPECT_EQ(r.outcome, LoadOutcome::Stopped);
         EXPECT_TRUE(Says(r, u"nests elements deeper than 10000 levels")) << ToUtf8(r.messages);
         EXPECT_LT(r.seconds, kQuickSeconds);

@@ -130,7 +130,7 @@ struct UrlLoad {
 
 UrlLoad LoadUrl(const std::string& url)
 {
-    NameTable names;
+    NameTable& names = testing::SharedNames();  // the trees outlive this function
     RecordingSink sink;
     MessageRouter router(&sink);
     CompareOptions options;

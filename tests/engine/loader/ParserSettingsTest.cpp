@@ -25,7 +25,7 @@ struct FileLoad {
 
 FileLoad LoadFile(const std::string& path, CompareOptions options)
 {
-    NameTable names;
+    NameTable& names = testing::SharedNames();  // the trees outlive this function
     RecordingSink sink;
     MessageRouter router(&sink);
     Loader loader(options, names, router);
