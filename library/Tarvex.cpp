@@ -1,22 +1,9 @@
 #include "library/Tarvex.h"
 
-#include "engine/model/TreeWalk.h"
 #include "library/Arguments.h"
 #include "output/Output.h"
 
 namespace velmark {
-namespace {
-
-// Ignored elements of a document, descendants of ignored elements included. The library
-// decides ignore states while loading, so the comparison itself counts none of them.
-uint32_t CountIgnored(XMLNode* root)
-{
-    uint32_t count = 0;
-    ForEachPreOrder(root, [&](const XMLNode& node) { count += node.ignoreState != kCompared; });
-    return count;
-}
-
-}  // namespace
 
 Tarvex::Tarvex()
 {
@@ -109,9 +96,7 @@ ReportFigures Tarvex::CompareDocuments()
     figures.secondElements = second.descendantCount + 1;
     if (m_settings.FastCompare()) {
         // The subtree summaries made while loading decide; nothing below the roots is visited.
-        m_comparison.ResetCounters();
-        m_comparison.CopySettings();
-        m_comparison.MarkPair(first, second);
+        m_comparison.CompareSummariesOnly(first, second);
         figures.elementTotal = 2;
     } else {
         m_comparison.CompareDocuments(&first, &second, false);
@@ -121,9 +106,8 @@ ReportFigures Tarvex::CompareDocuments()
     return figures;
 }
 
-void Tarvex::Report(std::u16string_view first, std::u16string_view second, ReportFigures figures)
+void Tarvex::Report(std::u16string_view first, std::u16string_view second, const ReportFigures& figures)
 {
-    figures.counters.ignored = CountIgnored(m_documents[0].root) + CountIgnored(m_documents[1].root);
     ComparisonReport report = BuildComparisonReport(first, second, figures);
     m_report = std::move(report.text);
     m_reportBuilt = true;

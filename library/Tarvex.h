@@ -55,7 +55,7 @@ private:
             std::u16string_view settingsFile);
     int LoadBoth(std::u16string_view first, std::u16string_view second);
     ReportFigures CompareDocuments();
-    void Report(std::u16string_view first, std::u16string_view second, ReportFigures figures);
+    void Report(std::u16string_view first, std::u16string_view second, const ReportFigures& figures);
     void WriteResult(std::u16string_view result, uint32_t flags);
     void EndOfCall(uint32_t flags);
     void ReleaseKept();

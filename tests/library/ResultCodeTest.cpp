@@ -110,6 +110,17 @@ TEST_F(ResultCodes, AnsiPathsAreRefusedRatherThanCut)
         << "the limit holds for the settings path too";
 }
 
+// A result document that cannot be written is reported; the comparison's code stands.
+TEST_F(ResultCodes, UnwritableResultKeepsTheCode)
+{
+    const std::string boxes = Settings(BoxesOnly());
+    EXPECT_EQ(Compare("shop.xml", "shop-changed.xml", 980, m_dir / "no-folder/out.xml", boxes), 1);
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[0].caption, "Comparison result");
+    EXPECT_EQ(m_boxes[1].caption, "Error");
+    EXPECT_EQ(m_boxes[1].text.rfind("SaveToFile\n" + (m_dir / "no-folder/out.xml") + "\n", 0), 0u) << m_boxes[1].text;
+}
+
 // A missing settings file ends the call at once; the next call starts from the defaults.
 TEST_F(ResultCodes, MissingSettingsFileLeavesNoTrace)
 {
