@@ -433,14 +433,44 @@ void Comparison::BuildCandidates(XMLNode** list, uint32_t n, std::vector<Candida
         // An ignored candidate scores nothing and is never compared: its arrays are not needed.
         if (!Ignored(*list[i]))
             BuildChildArrays(*list[i], m_arena, c.arrays);
+        c.keysBegin = m_childKeys.size();
+        const ChildArrays& a = c.arrays;
+        for (uint32_t k = 0; a.groupCount && k < a.groupStarts[a.groupCount]; ++k) {
+            if (const XMLNode* child = a.children[k]) {
+                const auto name = static_cast<uint32_t>(child->NameId());
+                m_childKeys.push_back(static_cast<uint64_t>(name) << 32 | IndexKey(*child, m_settings));
+            }
+        }
+        c.keysEnd = m_childKeys.size();
+        std::sort(m_childKeys.begin() + static_cast<ptrdiff_t>(c.keysBegin), m_childKeys.end());
         out.push_back(c);
     }
+}
+
+// Identical children have equal names and index keys. Two candidates without a common key have
+// no identical children, and counting them would change nothing (nothing is paired, so nothing
+// is reordered): the count can be skipped. This keeps the search over many large candidates
+// (sections of hundreds of records) from building an index for every pair.
+bool Comparison::MayShareIdenticalChildren(const Candidate& x, const Candidate& y) const
+{
+    size_t i = x.keysBegin;
+    size_t j = y.keysBegin;
+    while (i < x.keysEnd && j < y.keysEnd) {
+        if (m_childKeys[i] == m_childKeys[j])
+            return true;
+        if (m_childKeys[i] < m_childKeys[j])
+            ++i;
+        else
+            ++j;
+    }
+    return false;
 }
 
 void Comparison::MatchBySimilarity(XMLNode** p, uint32_t np, XMLNode** q, uint32_t nq)
 {
     // The candidates' arrays live in the arena of the current frame: the pairs queued from here
     // are compared with the arrays as the scoring left them.
+    m_childKeys.clear();
     BuildCandidates(p, np, m_leftCandidates);
     BuildCandidates(q, nq, m_rightCandidates);
     std::vector<Candidate>& rights = m_rightCandidates;
@@ -463,8 +493,10 @@ void Comparison::MatchBySimilarity(XMLNode** p, uint32_t np, XMLNode** q, uint32
                 direct = true;
                 break;
             }
-            const uint32_t score = m_identicalChildren.CountIdenticalChildren(x.arrays, y.arrays, best)
-                + (sameAttributes ? 1u : 0u);
+            const uint32_t common = MayShareIdenticalChildren(x, y)
+                ? m_identicalChildren.CountIdenticalChildren(x.arrays, y.arrays, best)
+                : 0u;
+            const uint32_t score = common + (sameAttributes ? 1u : 0u);
             if (score > best) {
                 best = score;
                 chosen = &y;

@@ -98,6 +98,8 @@ private:
     struct Candidate {
         XMLNode* element = nullptr;
         ChildArrays arrays;
+        size_t keysBegin = 0;  // the sorted child keys of the candidate in m_childKeys
+        size_t keysEnd = 0;
         bool used = false;
     };
 
@@ -117,6 +119,7 @@ private:
     void MatchBySimilarity(XMLNode** p, uint32_t np, XMLNode** q, uint32_t nq);
     void PairLeftovers();
     void BuildCandidates(XMLNode** list, uint32_t n, std::vector<Candidate>& out);
+    bool MayShareIdenticalChildren(const Candidate& x, const Candidate& y) const;
 
     void ClearMarks(XMLNode& top);
     void EnterPrepare(XMLNode& element, uint8_t inherited);
@@ -136,6 +139,7 @@ private:
     std::vector<XMLNode*> m_restQ;
     std::vector<Candidate> m_leftCandidates;
     std::vector<Candidate> m_rightCandidates;
+    std::vector<uint64_t> m_childKeys;  // name id and index key of each candidate's children
 };
 
 }  // namespace velmark
