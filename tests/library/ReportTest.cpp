@@ -111,6 +111,8 @@ int CountBox(void* user, const char*, const char*, int, int)
     return TARVEX_ANSWER_OK;
 }
 
+constexpr int kNoTerminal = 100;
+
 Routed RunWithoutFlags(bool withTerminal)
 {
     int out[2];
@@ -124,7 +126,7 @@ Routed RunWithoutFlags(bool withTerminal)
             // The first terminal a session leader opens becomes its controlling terminal.
             const int master = posix_openpt(O_RDWR | O_NOCTTY);
             if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || open(ptsname(master), O_RDWR) < 0)
-                _exit(100);
+                _exit(kNoTerminal);
         }
         dup2(out[1], STDOUT_FILENO);
         int boxes = 0;
@@ -150,6 +152,8 @@ TEST(ReportRouting, ConsoleWithTerminalBoxWithout)
 {
     const std::string report = Header("shop.xml", "shop-copy.xml") + "The two XML files are IDENTICAL !\n";
     const Routed console = RunWithoutFlags(true);
+    if (console.boxes == kNoTerminal)
+        GTEST_SKIP() << "no pseudo-terminal can be opened here";
     EXPECT_EQ(console.boxes, 0);
     EXPECT_EQ(console.printed, report + "\n");
     const Routed box = RunWithoutFlags(false);
