@@ -129,6 +129,12 @@ void Loader::SetHooks(LoadHooks* hooks) { m_impl->session.hooks = hooks ? hooks 
 
 void Loader::SetProgress(std::function<void(uint64_t)> progress) { m_impl->progress = std::move(progress); }
 
+void Loader::SetKeepTexts(bool text, bool attributeText)
+{
+    m_impl->session.keepText = text;
+    m_impl->session.keepAttrText = attributeText;
+}
+
 void Loader::SetLimits(const LoadLimits& limits) { m_impl->limits = limits; }
 
 const LoadLimits& Loader::Limits() const { return m_impl->limits; }

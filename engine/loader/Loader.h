@@ -53,6 +53,10 @@ public:
 
     // The load-time steps of ignore rules and keys; null (the default) means no rules. Not owned.
     void SetHooks(LoadHooks* hooks);
+    // Whether element texts and attribute texts are stored in the tree (both by default). Their
+    // hashes and weights are computed either way; the library keeps them only when it writes a
+    // result document.
+    void SetKeepTexts(bool text, bool attributeText);
     // The bounds of every later load (LoadLimits.h gives the defaults).
     void SetLimits(const LoadLimits& limits);
     const LoadLimits& Limits() const;

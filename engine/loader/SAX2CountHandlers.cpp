@@ -348,9 +348,11 @@ void SAX2CountHandlers::AddAttributes(XMLNode& node, const LoadRule& rule, const
     if (m_attrText.empty())
         return;
     m_attrText.pop_back();
+    AddProgress(m_attrText.size());
+    if (!m_session.keepAttrText)
+        return;
     node.attrText = m_document->pool.Copy(m_attrText);
     node.attrTextLength = static_cast<uint32_t>(m_attrText.size());
-    AddProgress(m_attrText.size());
 }
 
 void SAX2CountHandlers::endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const)
@@ -372,12 +374,12 @@ void SAX2CountHandlers::endElement(const XMLCh* const, const XMLCh* const, const
     m_runHasContent = false;
 }
 
-void SAX2CountHandlers::HashOwnText(XMLNode& node, const LoadRule& rule)
+void SAX2CountHandlers::HashOwnText(XMLNode& node, const LoadRule& rule, std::u16string_view text)
 {
     if (rule.hasCondition && !(node.ignoreFlags & kConditionEvaluated))
         node.ignoreFlags =
-            static_cast<uint8_t>((node.ignoreFlags | m_session.hooks->EvaluateCondition(rule, 0, node.Text())) & 0xF0);
-    const AttributeValueHash v = ValueHashOf(node.Text(), *m_session.options);
+            static_cast<uint8_t>((node.ignoreFlags | m_session.hooks->EvaluateCondition(rule, 0, text)) & 0xF0);
+    const AttributeValueHash v = ValueHashOf(text, *m_session.options);
     for (int m = 0; m < kModes; ++m)
         node.textHash[m] = AddHalves(node.textHash[m], v.isDate ? v.date : v.value.mode[m]);
     node.textWeight += v.isDate ? 10u : v.value.nonWhiteSpace;
@@ -392,9 +394,10 @@ void SAX2CountHandlers::FinishElement(OpenElement& open)
     if (!text.empty()) {
         if (text.size() > UINT32_MAX)
             ReportOwnFatal(u"The text of an element is longer than 4294967295 characters");
-        node.text = m_document->pool.Copy(text);
+        if (m_session.keepText)
+            node.text = m_document->pool.Copy(text);
         node.textLength = static_cast<uint32_t>(text.size());
-        HashOwnText(node, open.rule);
+        HashOwnText(node, open.rule, text);
     }
     if (node.partnerIsShadow) {
         const XMLNode* shadow = node.partner;

@@ -52,6 +52,8 @@ struct LoadSession {
     const bool* expansionLimitHit = nullptr;         // the parser's entity expansion limit fired
     const std::function<void(uint64_t)>* progress = nullptr;
     uint64_t deliveredBudget = UINT64_MAX;           // characters of text and attribute values
+    bool keepText = true;                            // store element texts in the tree
+    bool keepAttrText = true;                        // store attribute texts in the tree
 };
 
 class SAX2CountHandlers : public xercesc::DefaultHandler, public xercesc::XMLEntityResolver {
@@ -125,7 +127,7 @@ private:
     XMLNode* CreateElement(std::u16string_view name);
     void AddAttributes(XMLNode& node, const LoadRule& rule, const xercesc::Attributes& attrs);
     void FinishElement(OpenElement& open);
-    void HashOwnText(XMLNode& node, const LoadRule& rule);
+    void HashOwnText(XMLNode& node, const LoadRule& rule, std::u16string_view text);
     void AddDocumentItem();
     void Report(std::u16string_view kind, const xercesc::SAXParseException& e);
     void Report(std::u16string_view kind, std::u16string_view systemId, int64_t line, int64_t column,

@@ -307,5 +307,27 @@ TEST(Loader, ProgressCountsElementsAttributesAndText)
     EXPECT_GE(lastReported, 65536u);
 }
 
+TEST(Loader, TextsCanBeLeftOutWhileTheirHashesStay)
+{
+    const char* xml = "<r><e a='1'>some text</e></r>";
+    auto kept = LoadFromString(xml);
+    RecordingSink sink;
+    MessageRouter router(&sink);
+    CompareOptions options;
+    Loader loader(options, testing::SharedNames(), router, LoadVariant::Library);
+    loader.SetKeepTexts(false, false);
+    XMLTree dropped;
+    ASSERT_EQ(loader.LoadBuffer(xml, u"t.xml", dropped), LoadOutcome::Loaded);
+    const XMLNode* a = kept->root->firstChild;
+    const XMLNode* b = dropped.root->firstChild;
+    EXPECT_EQ(b->text, nullptr);
+    EXPECT_EQ(b->attrText, nullptr);
+    EXPECT_EQ(b->textLength, a->textLength);
+    EXPECT_EQ(b->textHash[0], a->textHash[0]);
+    EXPECT_EQ(b->attrHash[0], a->attrHash[0]);
+    EXPECT_EQ(b->textWeight, a->textWeight);
+    EXPECT_EQ(b->attrWeight, a->attrWeight);
+}
+
 }  // namespace
 }  // namespace velmark
