@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <new>
 
 namespace velmark {
 namespace {
@@ -225,6 +226,9 @@ LoadOutcome Loader::Impl::Run(const xercesc::InputSource& source, std::u16string
                                        "its entities expand without bound"
                                      : "The parser ran out of memory";
         handlers.NoteOwnFatal(FromUtf8(text));
+    } catch (const std::bad_alloc&) {
+        abandoned = true;
+        handlers.NoteOwnFatal(u"There is not enough memory to load this document");
     } catch (const xercesc::XMLException& e) {
         exception = true;
         exceptionText = e.getMessage();

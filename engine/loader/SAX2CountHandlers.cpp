@@ -284,8 +284,8 @@ void SAX2CountHandlers::startElement(const XMLCh* const, const XMLCh* const loca
         return;
     FlushRun();
     if (m_open.size() >= m_session.limits->maxDepth) {
-        const std::string text = "The document nests elements deeper than " + std::to_string(m_session.limits->maxDepth) +
-                                 " levels; it is not loaded";
+        const std::string depth = std::to_string(m_session.limits->maxDepth);
+        const std::string text = "The document nests elements deeper than " + depth + " levels; it is not loaded";
         ReportOwnFatal(std::u16string(text.begin(), text.end()));
     }
     const CompareOptions& options = *m_session.options;
