@@ -172,6 +172,13 @@ bool XMLTree::BuildChildGroups(XMLNode& node)
 
 void XMLTree::AddChildGroup(XMLNode& node, int32_t nameId)
 {
+    // A name keeps one group: an inserted child whose name is already there joins its group.
+    for (uint32_t i = 0; i < node.groupCount; ++i) {
+        if (node.groupNames[i] == nameId) {
+            ++node.GroupSizes()[i];
+            return;
+        }
+    }
     const uint32_t n = node.groupCount;
     int32_t* arr = pool.AllocateArray((n + 1) * 2);
     std::copy(node.groupNames, node.groupNames + n, arr);

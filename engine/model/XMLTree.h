@@ -72,7 +72,8 @@ public:
     // kMaxGroups distinct names exist (the first kMaxGroups groups are kept; later names stay out
     // of every group).
     bool BuildChildGroups(XMLNode& node);
-    // Appends a group of size 1 (an element inserted by an editing command).
+    // Counts one more child named nameId (an element inserted by an editing command): a new
+    // group of size 1, or one more in the name's group.
     void AddChildGroup(XMLNode& node, int32_t nameId);
     // Moves one child from the group of oldId to the group of newId.
     void RenameInGroups(XMLNode& node, int32_t oldId, int32_t newId);

@@ -62,6 +62,8 @@ TEST_F(XMLTreeTest, ChildGroupsInOrderOfFirstAppearanceAndRenames)
     EXPECT_EQ(Groups(*r), (G{{a, 3}, {c, 1}, {d, 1}}));
     doc.AddChildGroup(*r, b);
     EXPECT_EQ(Groups(*r), (G{{a, 3}, {c, 1}, {d, 1}, {b, 1}}));
+    doc.AddChildGroup(*r, c);
+    EXPECT_EQ(Groups(*r), (G{{a, 3}, {c, 2}, {d, 1}, {b, 1}}));
 }
 
 TEST_F(XMLTreeTest, AtMost2048GroupsAndLaterNamesStayOut)
