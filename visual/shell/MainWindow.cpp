@@ -110,10 +110,13 @@ MainWindow::MainWindow(const ShellSetup& setup, QWidget* parent)
 MainWindow::~MainWindow()
 {
     m_flow->Shutdown();
-    // The panes refer to the session; they go first.
     m_flow.reset();
-    delete m_splitter;
-    m_splitter = nullptr;
+    // The panes belong to TreePanes, not to the splitter, and refer to the session: they go first.
+    for (int side = 0; side < 2; ++side) {
+        m_panes->Pane(side).viewport()->removeEventFilter(this);
+        m_viewports[side] = nullptr;
+        m_panes->Pane(side).setParent(nullptr);
+    }
     m_panes.reset();
 }
 
@@ -129,8 +132,9 @@ void MainWindow::BuildPanes()
     for (int side = 0; side < 2; ++side) {
         XMLTreeView& pane = m_panes->Pane(side);
         m_splitter->addWidget(&pane);
-        pane.viewport()->setAcceptDrops(true);
-        pane.viewport()->installEventFilter(this);
+        m_viewports[side] = pane.viewport();
+        m_viewports[side]->setAcceptDrops(true);
+        m_viewports[side]->installEventFilter(this);
     }
     setCentralWidget(m_splitter);
     connect(m_panes.get(), &TreePanes::nodeSelected, this,
@@ -430,7 +434,7 @@ void MainWindow::OnRemoteRequest(const RemoteRequest& request)
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     for (int side = 0; side < 2; ++side) {
-        if (watched == m_panes->Pane(side).viewport())
+        if (watched && watched == m_viewports[side])
             return HandleDrop(side, event) || QMainWindow::eventFilter(watched, event);
     }
     return QMainWindow::eventFilter(watched, event);

@@ -111,6 +111,7 @@ private:
     QString m_fileFilter;
     std::map<int, QAction*> m_actions;
     std::array<FileCombo*, 2> m_combos{};
+    std::array<QWidget*, 2> m_viewports{};  // of the panes, where files are dropped
     QCheckBox* m_autoLoad = nullptr;
     QCheckBox* m_autoCompare = nullptr;
     QCheckBox* m_autoSelect = nullptr;

@@ -46,11 +46,13 @@ bool RemoteServer::Listen(const QString& path)
 {
     m_path = path;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (m_server->listen(path))
-        return true;
-    if (m_server->serverError() != QAbstractSocket::AddressInUseError || SomeoneListens(path))
-        return false;
-    QLocalServer::removeServer(path);
+    // Listening with access options renames the new socket over an existing file, so a live
+    // server is looked for first; a file nobody answers on is left from a crash.
+    if (QFileInfo::exists(path)) {
+        if (SomeoneListens(path))
+            return false;
+        QLocalServer::removeServer(path);
+    }
     return m_server->listen(path);
 }
 

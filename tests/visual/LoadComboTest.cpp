@@ -1,0 +1,110 @@
+// Loading from a file combo box: a missing file, and the outcomes of a load that meets parser
+// messages. A load that does not finish leaves its pane empty (never half a document) and keeps
+// the name out of the recent list.
+#include "ShellFixture.h"
+
+#include "visual/panes/TreePanes.h"
+#include "visual/shell/FileCombo.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace velmark;
+using velmark::testing::Fixture;
+using velmark::testing::ShellFixture;
+
+class LoadComboTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void enterWithMissingFileRestoresThePreviousName();
+    void parserOutcomes_data();
+    void parserOutcomes();
+};
+
+namespace {
+
+void Enter(FileCombo& combo, const QString& text)
+{
+    combo.SetText(text);
+    QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
+}
+
+}  // namespace
+
+void LoadComboTest::enterWithMissingFileRestoresThePreviousName()
+{
+    ShellFixture f;
+    const QString left = QFileInfo(Fixture("shell-left.xml")).absoluteFilePath();
+    const QString missing = f.storeFolder.filePath(QStringLiteral("missing.xml"));
+    FileCombo& combo = f.window->Combo(0);
+    combo.SetEntries({missing.toStdU16String()});
+    Enter(combo, left);
+    QVERIFY(f.WaitIdle());
+    QVERIFY(f.Flow().Loaded(0));
+    QCOMPARE(combo.Entries(), (std::vector<std::u16string>{left.toStdU16String(), missing.toStdU16String()}));
+
+    Enter(combo, missing);
+    QVERIFY(QTest::qWaitFor([&] { return !f.boxes.Messages().empty(); }));
+    QVERIFY(f.WaitIdle());
+    QCOMPARE(f.Captions(), QStringList{"Error"});
+    QVERIFY(QString::fromStdU16String(f.boxes.Messages()[0].text).startsWith("XMLFileExists\n" + missing + "\n"));
+    QCOMPARE(combo.Entries(), std::vector<std::u16string>{left.toStdU16String()});
+    QCOMPARE(combo.Text(), left);
+    QVERIFY(f.Flow().Loaded(0));
+    QVERIFY(f.Flow().LoadFailed());
+}
+
+void LoadComboTest::parserOutcomes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("cancel");  // the answer to the parser's first message
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QString>("lastCaption");
+
+    QTest::newRow("errors passed over: loaded with the error box")
+        << Fixture("load-invalid.xml") << false << "E#Loaded with error(s)" << true << "XML Parser Error";
+    QTest::newRow("Cancel in a parser message: cancelled, pane empty")
+        << Fixture("load-invalid.xml") << true << "W#Canceled" << false << "Error";
+    QTest::newRow("fatal error: pane empty, fatal error box")
+        << Fixture("load-fatal.xml") << false << "E#Fatal error(s)" << false << "XML Parser Fatal Error";
+}
+
+void LoadComboTest::parserOutcomes()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, cancel);
+    QFETCH(QString, status);
+    QFETCH(bool, loaded);
+    QFETCH(QString, lastCaption);
+    ShellFixture f;
+    f.window->AutoCompareBox()->setChecked(false);
+    f.Flow().StartWithFiles(Fixture("shell-left.xml"), Fixture("shell-right.xml"));
+    QVERIFY(f.WaitIdle());
+    FileCombo& combo = f.window->Combo(0);
+    const std::vector<std::u16string> recent = combo.Entries();
+    if (cancel)
+        f.boxes.QueueAnswer(MessageAnswer::Cancel);
+
+    Enter(combo, file);
+    QVERIFY(f.WaitIdle());
+    QCOMPARE(f.window->StatusText(), status);
+    QCOMPARE(f.Flow().Loaded(0), loaded);
+    QCOMPARE(f.Captions().last(), lastCaption);
+    XMLTreeView& pane = f.window->Panes().Pane(0);
+    if (loaded) {
+        QCOMPARE(QString::fromStdU16String(combo.Entries().front()), QFileInfo(file).absoluteFilePath());
+        return;
+    }
+    QCOMPARE(pane.model()->rowCount(), 0);
+    QVERIFY(!pane.Document().root);
+    QCOMPARE(combo.Entries(), recent);
+    QVERIFY(f.Flow().FilePath(0).isEmpty());
+    QVERIFY(f.Flow().Loaded(1));
+}
+
+QTEST_MAIN(LoadComboTest)
+#include "LoadComboTest.moc"

@@ -1,0 +1,59 @@
+#pragma once
+// A main window for the shell tests: message boxes recorded instead of shown, its own store
+// folder, no socket unless asked for, and helpers to wait for the loading thread.
+#include "platform/MessageOutput.h"
+#include "visual/shell/DocumentFlow.h"
+#include "visual/shell/MainWindow.h"
+#include "visual/shell/ShellSession.h"
+
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace velmark::testing {
+
+inline QString Fixture(const char* name) { return QDir(QStringLiteral(VELMARK_FIXTURES)).filePath(QString::fromLatin1(name)); }
+
+struct ShellFixture {
+    QTemporaryDir storeFolder;
+    RecordingSink boxes;
+    std::unique_ptr<MainWindow> window;
+
+    explicit ShellFixture(bool listen = false, const QString& socketPath = {}) { Open(listen, socketPath); }
+
+    void Open(bool listen = false, const QString& socketPath = {})
+    {
+        ShellSetup setup;
+        setup.boxes = &boxes;
+        setup.storeFolder = storeFolder.path().toStdString();
+        setup.listen = listen;
+        setup.socketPath = socketPath;
+        window = std::make_unique<MainWindow>(setup);
+        window->ShowAtStart();
+    }
+
+    DocumentFlow& Flow() { return window->Flow(); }
+    ShellSession& Session() { return window->Session(); }
+
+    // Lets posted requests (a combo box's Enter, a socket request) arrive, then waits until every
+    // step of the window ran.
+    [[nodiscard]] bool WaitIdle(int timeoutMs = 20000)
+    {
+        QTest::qWait(20);
+        return QTest::qWaitFor([&] { return Flow().Idle(); }, timeoutMs);
+    }
+
+    // The captions of the boxes shown so far.
+    QStringList Captions() const
+    {
+        QStringList out;
+        for (const Message& m : boxes.Messages())
+            out << QString::fromStdU16String(m.caption);
+        return out;
+    }
+};
+
+}  // namespace velmark::testing
