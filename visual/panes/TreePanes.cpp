@@ -223,9 +223,12 @@ void TreePanes::ExpandDifferences()
 {
     for (auto& pane : m_panes)
         pane->ExpandDifferences(pane->Document().root);
-    for (auto& pane : m_panes)
-        if (pane->IsLoaded())
-            pane->SelectElement(pane->Document().root);
+    // Both document elements are selected, the left one last as the user's selection (even when
+    // its item was selected already).
+    Right().SelectElement(Right().Document().root);
+    Left().SelectElement(Left().Document().root);
+    if (Left().Document().root)
+        SelectNode(Left(), Left().Document().root);
 }
 
 void TreePanes::ExpandSubtree(bool expand)

@@ -300,17 +300,7 @@ void XMLItemDelegate::PaintTotal(QPainter& p, const QRect& textRect, const XMLNo
 {
     const TreePainter& tp = m_context.painter;
     p.fillRect(textRect, tp.Window());
-    const uint32_t total = m_view.Document().elementCount;
-    const uint32_t mode = m_context.ViewMode();
-    QString s;
-    if (mode == VisualSettings::kViewNormal)
-        s = QStringLiteral("Total elements %1").arg(total);
-    else
-        s = QStringLiteral("Total elements %1 / display %2 (%3)")
-                .arg(total)
-                .arg(m_view.DisplayCount())
-                .arg(mode == VisualSettings::kViewDifferences ? QStringLiteral("View: Differences")
-                                                              : QStringLiteral("View: Similarities"));
+    const QString s = m_view.Model().TotalText();
     p.setFont(tp.TreeFont());
     const int textLeft = textRect.left() - 10;
     const int width = tp.Metrics().horizontalAdvance(s);

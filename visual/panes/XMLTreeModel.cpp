@@ -63,6 +63,18 @@ uint32_t XMLTreeModel::CountElements() const
     return count;
 }
 
+QString XMLTreeModel::TotalText() const
+{
+    const uint32_t mode = m_context.ViewMode();
+    if (mode == VisualSettings::kViewNormal)
+        return QStringLiteral("Total elements %1").arg(m_document.elementCount);
+    return QStringLiteral("Total elements %1 / display %2 (%3)")
+        .arg(m_document.elementCount)
+        .arg(m_displayCount)
+        .arg(mode == VisualSettings::kViewDifferences ? QStringLiteral("View: Differences")
+                                                      : QStringLiteral("View: Similarities"));
+}
+
 XMLNode* XMLTreeModel::TopLevel(int row) const
 {
     if (!m_shown || !m_document.root)
@@ -179,7 +191,7 @@ QVariant XMLTreeModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         if (node->IsDocumentItem())
-            return QStringLiteral("Total elements %1").arg(m_document.elementCount);
+            return TotalText();
         return QString::fromUtf16(node->NameForm().data(), static_cast<qsizetype>(node->NameForm().size()));
     case Qt::DecorationRole:
         return m_context.painter.Images().At(data(index, ImageRole).toInt());

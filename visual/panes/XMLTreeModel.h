@@ -6,7 +6,8 @@
 // a row or a parent does not walk the siblings. While the model is not shown (the pane is not
 // loaded) it has no rows and never touches the document, which may then be filled by the loader.
 //
-// Besides the display role (the element's name) and the decoration role (its image), the roles
+// Besides the display role (the element's name, or the total item's text) and the decoration
+// role (its image), the roles
 // below report how an element is shown, for the delegate and for tests.
 #include "engine/model/XMLTree.h"
 
@@ -58,6 +59,13 @@ public:
     QModelIndex IndexOf(const XMLNode* node) const;
     static XMLNode* NodeOf(const QModelIndex& index);
     int Side() const { return m_side; }
+    // Elements now in the pane (the total item not counted): the element count until a view
+    // filter removed elements.
+    uint32_t DisplayCount() const { return m_displayCount; }
+    void SetDisplayCount(uint32_t count) { m_displayCount = count; }
+    // The total item's text: "Total elements %d" in the Normal view, else
+    // "Total elements %d / display %d (View: Differences)" (or "View: Similarities").
+    QString TotalText() const;
     // Elements reachable in the model (the total item not counted); walks the tree.
     uint32_t CountElements() const;
 
@@ -88,6 +96,7 @@ private:
     int m_side;
     XMLTree& m_document;
     bool m_shown = false;
+    uint32_t m_displayCount = 0;
     mutable std::unordered_map<const XMLNode*, std::unique_ptr<ChildList>> m_lists;
 };
 

@@ -69,7 +69,7 @@ void XMLTreeView::BeginLoad()
     m_model.SetShown(false);
     DetachPartners();
     m_document.Clear();
-    m_displayCount = 0;
+    SetDisplayCount(0);
 }
 
 void XMLTreeView::FinishLoad()
@@ -80,7 +80,7 @@ void XMLTreeView::FinishLoad()
         if (full && ContentRows(n) > kTallItemRows)
             m_hasTallItems = true;
     });
-    m_displayCount = m_document.elementCount;
+    SetDisplayCount(m_document.elementCount);
     m_loaded = true;
     m_model.SetShown(true);
     UpdateColumnWidth();
@@ -100,7 +100,7 @@ void XMLTreeView::ClearPane(bool force)
         DetachPartners();
     }
     m_document.Clear();
-    m_displayCount = 0;
+    SetDisplayCount(0);
     viewport()->update();
 }
 

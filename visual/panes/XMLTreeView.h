@@ -77,8 +77,8 @@ public:
 
     // Elements now in the pane (the total item not counted); the element count until a view
     // filter removed elements.
-    uint32_t DisplayCount() const { return m_displayCount; }
-    void SetDisplayCount(uint32_t count) { m_displayCount = count; }
+    uint32_t DisplayCount() const { return m_model.DisplayCount(); }
+    void SetDisplayCount(uint32_t count) { m_model.SetDisplayCount(count); }
 
     // Called by the delegate when painting reduced an item's rows: refresh once, later.
     void RequestRefit();
@@ -105,7 +105,6 @@ private:
     bool m_loaded = false;
     bool m_hasTallItems = false;
     bool m_refitPending = false;
-    uint32_t m_displayCount = 0;
 };
 
 }  // namespace velmark
