@@ -21,6 +21,14 @@ TreePanes::TreePanes(const PaneEnvironment& env, QObject* parent) : QObject(pare
     m_panes[1] = std::make_unique<XMLTreeView>(*this, 1);
     m_context.linkedSelectionInProgress = false;
     m_context.painter.SetPalette(m_panes[0]->palette());
+    // The items paint their own selection; the view's row highlight would only colour the
+    // branch area.
+    for (auto& pane : m_panes) {
+        QPalette palette = pane->palette();
+        palette.setColor(QPalette::Highlight, palette.color(QPalette::Base));
+        palette.setColor(QPalette::HighlightedText, palette.color(QPalette::Text));
+        pane->setPalette(palette);
+    }
     SetTreeFont(m_panes[0]->font());
 }
 
