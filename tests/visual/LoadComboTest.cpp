@@ -8,7 +8,10 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QFile>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace velmark;
@@ -22,6 +25,7 @@ private slots:
     void enterWithMissingFileRestoresThePreviousName();
     void parserOutcomes_data();
     void parserOutcomes();
+    void cancelWhileLoadingLeavesThePaneEmpty();
 };
 
 namespace {
@@ -104,6 +108,40 @@ void LoadComboTest::parserOutcomes()
     QCOMPARE(combo.Entries(), recent);
     QVERIFY(f.Flow().FilePath(0).isEmpty());
     QVERIFY(f.Flow().Loaded(1));
+}
+
+void LoadComboTest::cancelWhileLoadingLeavesThePaneEmpty()
+{
+    ShellFixture f;
+    const QString big = f.storeFolder.filePath(QStringLiteral("big.xml"));
+    QFile file(big);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<list>");
+    for (int i = 0; i < 200000; ++i)
+        file.write("<item n=\"" + QByteArray::number(i) + "\">some text of the item</item>\n");
+    file.write("</list>");
+    file.close();
+    // The Cancel button is pressed as soon as the progress bar moves.
+    QProgressBar* progress = f.window->findChild<QProgressBar*>();
+    QVERIFY(progress);
+    bool cancelled = false;
+    QObject::connect(progress, &QProgressBar::valueChanged, [&](int value) {
+        if (value > 0 && !cancelled) {
+            cancelled = true;
+            for (QToolButton* button : f.window->findChildren<QToolButton*>()) {
+                if (button->text() == "Cancel")
+                    button->click();
+            }
+        }
+    });
+    Enter(f.window->Combo(0), big);
+    QVERIFY(f.WaitIdle());
+    QVERIFY(cancelled);
+    QCOMPARE(f.window->StatusText(), QStringLiteral("W#Canceled"));
+    QVERIFY(!f.Flow().Loaded(0));
+    QVERIFY(!f.window->Panes().Pane(0).Document().root);
+    QVERIFY(f.window->Combo(0).Entries().empty());
+    QVERIFY(!progress->isVisible());
 }
 
 QTEST_MAIN(LoadComboTest)

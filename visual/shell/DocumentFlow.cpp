@@ -121,16 +121,15 @@ void DocumentFlow::Append(Step step)
 void DocumentFlow::RunSteps()
 {
     // A dialog or box of a step runs its own event loop; a command arriving there is only queued.
-    static thread_local bool running = false;
-    if (running)
+    if (m_runningSteps)
         return;
-    running = true;
+    m_runningSteps = true;
     while (!m_jobRunning && !m_steps.empty() && !m_stopped) {
         const Step step = m_steps.front();
         m_steps.pop_front();
         RunStep(step);
     }
-    running = false;
+    m_runningSteps = false;
     if (Idle()) {
         m_view.SetBusy(false);
         emit idle();
@@ -219,7 +218,7 @@ bool DocumentFlow::StartLoad(const Step& step)
 
 void DocumentFlow::Progress(quint64 consumed)
 {
-    if (!m_jobRunning || m_fileSize == 0)
+    if (m_stopped || !m_jobRunning || m_fileSize == 0)
         return;
     const int percent = static_cast<int>(std::min<quint64>(100, consumed * 100 / m_fileSize));
     if (percent > m_lastPercent) {
@@ -230,6 +229,8 @@ void DocumentFlow::Progress(quint64 consumed)
 
 void DocumentFlow::LoadDone(LoadOutcome outcome)
 {
+    if (m_stopped)
+        return;
     const int side = m_load.side;
     const QString name = m_load.name;
     XMLTreeView& pane = m_panes.Pane(side);
@@ -324,6 +325,8 @@ bool DocumentFlow::StartCompareFiles(bool reloaded)
 
 void DocumentFlow::CompareDone()
 {
+    if (m_stopped)
+        return;
     for (int side = 0; side < 2; ++side)
         m_panes.Pane(side).Model().SetShown(true);
     const uint32_t viewMode = m_session.visual.ViewMode;

@@ -128,6 +128,7 @@ private:
     std::deque<Step> m_steps;
     std::array<PaneFile, 2> m_files;
     bool m_jobRunning = false;
+    bool m_runningSteps = false;
     bool m_stopped = false;
     bool m_loadFailed = false;
     bool m_viewPruned = false;

@@ -286,6 +286,13 @@ void MainWindow::BuildStatusBar()
     bar->addWidget(m_viewMode);
     bar->addWidget(m_positions[1]);
     m_viewMode->setText(ViewModeLabel(m_session->visual.ViewMode));
+    // Escape, or the Cancel button beside the progress bar, stops a running load.
+    connect(m_status, &StatusField::cancelRequested, this, [this] { m_flow->Cancel(); });
+    m_cancel = new QAction(QStringLiteral("Cancel"), this);
+    m_cancel->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_cancel->setEnabled(false);
+    connect(m_cancel, &QAction::triggered, this, [this] { m_flow->Cancel(); });
+    addAction(m_cancel);
 }
 
 void MainWindow::ShowAtStart()
@@ -361,14 +368,18 @@ void MainWindow::UpdateCommands()
     m_actions[kCompareFiles]->setEnabled(idle && both);
     m_actions[kCompareElements]->setEnabled(idle && both);
     m_actions[kReloadFiles]->setEnabled(idle && m_selectionEnabled);
-    m_actions[kExpandNodes]->setEnabled(m_selectionEnabled);
-    m_actions[kCollapseNodes]->setEnabled(m_selectionEnabled);
+    m_actions[kExpandNodes]->setEnabled(idle && m_selectionEnabled);
+    m_actions[kCollapseNodes]->setEnabled(idle && m_selectionEnabled);
     for (int id : {kViewNormal, kViewDifferences, kViewSimilarities})
         m_actions[id]->setEnabled(idle);
     for (FileCombo* combo : m_combos) {
         if (combo)
             combo->setEnabled(idle);
     }
+    if (m_cancel)
+        m_cancel->setEnabled(!idle);
+    if (m_status)
+        m_status->SetCancelVisible(!idle);
 }
 
 void MainWindow::ShowComparedTitle()
@@ -420,6 +431,8 @@ void MainWindow::OnRemoteRequest(const RemoteRequest& request)
     // The sender got its answer already; the work waits for the event loop.
     const RemoteRequest copy = request;
     QTimer::singleShot(0, this, [this, copy] {
+        if (m_closePending)
+            return;
         if (isMinimized())
             showNormal();
         raise();
@@ -457,16 +470,6 @@ bool MainWindow::HandleDrop(int side, QEvent* event)
     if (type == QEvent::Drop)
         m_flow->LoadDropped(side, path);
     return true;
-}
-
-void MainWindow::keyPressEvent(QKeyEvent* event)
-{
-    // Escape stops a running load.
-    if (event->key() == Qt::Key_Escape && m_busy) {
-        m_flow->Cancel();
-        return;
-    }
-    QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

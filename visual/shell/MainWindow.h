@@ -87,7 +87,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildActions();
@@ -119,6 +118,7 @@ private:
     StatusField* m_status = nullptr;
     std::array<QLabel*, 2> m_positions{};
     QLabel* m_viewMode = nullptr;
+    QAction* m_cancel = nullptr;
     RemoteServer* m_server = nullptr;
     bool m_selectionEnabled = false;
     bool m_busy = false;

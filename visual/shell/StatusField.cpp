@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QProgressBar>
+#include <QToolButton>
 
 #include <iterator>
 
@@ -15,13 +16,21 @@ const QColor kSummaryColors[] = {QColor(), QColor(128, 0, 0), QColor(128, 0, 0),
 
 }  // namespace
 
-StatusField::StatusField(QWidget* parent) : QWidget(parent), m_progress(new QProgressBar(this))
+StatusField::StatusField(QWidget* parent)
+    : QWidget(parent), m_progress(new QProgressBar(this)), m_cancel(new QToolButton(this))
 {
     m_progress->setTextVisible(false);
     m_progress->setRange(0, 100);
     m_progress->setGeometry(2, 3, 360, 18);
     m_progress->hide();
+    m_cancel->setText(QStringLiteral("Cancel"));
+    m_cancel->setToolTip(QStringLiteral("Stop loading (Esc)"));
+    m_cancel->setGeometry(366, 1, 64, 22);
+    m_cancel->hide();
+    connect(m_cancel, &QToolButton::clicked, this, &StatusField::cancelRequested);
 }
+
+void StatusField::SetCancelVisible(bool visible) { m_cancel->setVisible(visible); }
 
 QSize StatusField::sizeHint() const { return {400, 24}; }
 

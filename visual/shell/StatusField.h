@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class QProgressBar;
+class QToolButton;
 
 namespace velmark {
 
@@ -27,6 +28,8 @@ public:
     // The progress bar: 0 shows it at 0, -1 hides it, a percentage moves it.
     void ShowProgress(int percent);
     QProgressBar* ProgressBar() const { return m_progress; }
+    // The Cancel button beside the progress bar, shown while the window loads or compares.
+    void SetCancelVisible(bool visible);
 
     // The kind letter of a message, and what is drawn: for kind R the segments, otherwise one
     // text; with the colour of each.
@@ -39,12 +42,16 @@ public:
 
     QSize sizeHint() const override;
 
+signals:
+    void cancelRequested();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QString m_message;
     QProgressBar* m_progress;
+    QToolButton* m_cancel;
 };
 
 }  // namespace velmark
