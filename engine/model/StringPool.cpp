@@ -1,5 +1,6 @@
 #include "engine/model/StringPool.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace velmark {
@@ -18,11 +19,13 @@ void* StringPool::Carve(size_t bytes, size_t align)
     // A small request opens a new block when the current one is nearly used up; anything else
     // gets storage of its own so a big text does not waste a block's rest.
     if (bytes <= kLargeRequest && (m_cursor == nullptr || m_left <= kSmallRest)) {
-        m_blocks.push_back(std::make_unique<std::byte[]>(kBlockSize));
-        m_bytesHeld += kBlockSize;
-        m_cursor = m_blocks.back().get() + bytes;
-        m_left = kBlockSize - bytes;
-        return m_blocks.back().get();
+        const size_t size =
+            m_blocks.empty() ? kFirstBlockSize : std::min(m_blocks.back().Size() * 2, kLastBlockSize);
+        m_blocks.emplace_back(size);
+        m_bytesHeld += m_blocks.back().Size();
+        m_cursor = m_blocks.back().Data() + bytes;
+        m_left = m_blocks.back().Size() - bytes;
+        return m_blocks.back().Data();
     }
     m_large.push_back(std::make_unique<std::byte[]>(bytes));
     m_bytesHeld += bytes;

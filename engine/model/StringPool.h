@@ -1,6 +1,8 @@
 #pragma once
 // Per-document storage for texts, attribute texts and child-group arrays. Nothing is freed singly;
 // the whole pool goes when the document is closed or reloaded.
+#include "engine/model/PageBlock.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,7 +13,9 @@ namespace velmark {
 
 class StringPool {
 public:
-    static constexpr size_t kBlockSize = 65536;
+    // Blocks double from the first size up to the last, which is one huge page.
+    static constexpr size_t kFirstBlockSize = 65536;
+    static constexpr size_t kLastBlockSize = PageBlock::kHugeSize;
     static constexpr size_t kLargeRequest = 32767;  // larger requests get an allocation of their own
     static constexpr size_t kSmallRest = 2047;      // a block with more left is not abandoned
 
@@ -35,7 +39,7 @@ public:
 private:
     void* Carve(size_t bytes, size_t align);
 
-    std::vector<std::unique_ptr<std::byte[]>> m_blocks;
+    std::vector<PageBlock> m_blocks;
     std::vector<std::unique_ptr<std::byte[]>> m_large;
     std::byte* m_cursor = nullptr;
     size_t m_left = 0;

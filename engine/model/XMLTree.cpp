@@ -3,6 +3,8 @@
 #include "engine/model/TreeWalk.h"
 
 #include <algorithm>
+#include <new>
+#include <type_traits>
 
 namespace velmark {
 
@@ -71,16 +73,25 @@ void XMLTree::Clear()
     entities.Clear();
     pool.Clear();
     m_blocks.clear();
-    m_used = kBlockRecords;
+    m_used = 0;
+    m_capacity = 0;
+    m_recordsBefore = 0;
 }
 
 XMLNode* XMLTree::NewRecord()
 {
-    if (m_used == kBlockRecords) {
-        m_blocks.push_back(std::make_unique<XMLNode[]>(kBlockRecords));
+    // Blocks are released without running destructors.
+    static_assert(std::is_trivially_destructible_v<XMLNode>);
+    if (m_used == m_capacity) {
+        const size_t bytes =
+            m_blocks.empty() ? kFirstBlockBytes : std::min(m_blocks.back().Size() * 2, kLastBlockBytes);
+        m_blocks.emplace_back(bytes);
+        m_recordsBefore += m_used;
+        m_capacity = m_blocks.back().Size() / sizeof(XMLNode);
         m_used = 0;
     }
-    return &m_blocks.back()[m_used++];
+    // The block's pages come zeroed from the system; the record is constructed only when used.
+    return new (m_blocks.back().Data() + m_used++ * sizeof(XMLNode)) XMLNode;
 }
 
 XMLNode* XMLTree::CreateDetached() { return NewRecord(); }

@@ -1,6 +1,7 @@
 #pragma once
 // A loaded document: owns its element records and a StringPool for their texts and arrays.
 // The names live in a NameTable that outlives documents.
+#include "engine/model/PageBlock.h"
 #include "engine/model/StringPool.h"
 #include "engine/model/XMLNode.h"
 
@@ -87,17 +88,21 @@ public:
     XMLNode* CreateDetached();
 
     // Number of records allocated, including released ones; for memory accounting.
-    size_t RecordsAllocated() const { return m_used + (m_blocks.empty() ? 0 : (m_blocks.size() - 1) * kBlockRecords); }
+    size_t RecordsAllocated() const { return m_recordsBefore + m_used; }
 
     // Shortens a DOCTYPE identifier to its field.
     static std::u16string FitDoctype(std::u16string_view text);
 
 private:
-    static constexpr size_t kBlockRecords = 1024;
+    // Record blocks double from the first size up to the last, which is one huge page.
+    static constexpr size_t kFirstBlockBytes = 64 * 1024;
+    static constexpr size_t kLastBlockBytes = PageBlock::kHugeSize;
     XMLNode* NewRecord();
 
-    std::vector<std::unique_ptr<XMLNode[]>> m_blocks;
-    size_t m_used = kBlockRecords;
+    std::vector<PageBlock> m_blocks;
+    size_t m_used = 0;           // records handed out from the last block
+    size_t m_capacity = 0;       // records the last block holds
+    size_t m_recordsBefore = 0;  // records in the earlier blocks
 };
 
 }  // namespace velmark

@@ -1,0 +1,32 @@
+#pragma once
+// A zero-filled run of memory taken straight from the system, for the per-document record and text
+// stores. Pages are filled in only when first touched, so nothing is zeroed twice; runs of 2 MB and
+// more are aligned to 2 MB and marked for huge pages, which saves most page faults on big documents.
+#include <cstddef>
+
+namespace velmark {
+
+class PageBlock {
+public:
+    static constexpr size_t kHugeSize = size_t(2) << 20;
+
+    PageBlock() = default;
+    // Reserves `bytes` (rounded up to whole pages); throws std::bad_alloc when the system refuses, as new does.
+    explicit PageBlock(size_t bytes);
+    ~PageBlock();
+    PageBlock(PageBlock&& other) noexcept;
+    PageBlock& operator=(PageBlock&& other) noexcept;
+    PageBlock(const PageBlock&) = delete;
+    PageBlock& operator=(const PageBlock&) = delete;
+
+    std::byte* Data() const { return m_data; }
+    size_t Size() const { return m_size; }
+
+private:
+    void Release();
+
+    std::byte* m_data = nullptr;
+    size_t m_size = 0;
+};
+
+}  // namespace velmark
