@@ -23,11 +23,11 @@ protected:
         n->textWeight = value ? 1 : 0;
         return n;
     }
-    // An element with one child per letter of `spec`, each named by its letter.
-    XMLNode* Parent(const char* spec, uint64_t value = 1)
+    // An element with one child per letter of `letters`, each named by its letter.
+    XMLNode* Parent(const char* letters, uint64_t value = 1)
     {
         XMLNode* p = Add(nullptr, u"p");
-        for (const char* c = spec; *c; ++c)
+        for (const char* c = letters; *c; ++c)
             Add(p, std::u16string(1, static_cast<char16_t>(*c)), value);
         tree.BuildChildGroups(*p);
         return p;
