@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -31,6 +32,9 @@ QString TemporaryFiles::MakeTemporaryName()
 void TemporaryFiles::DeleteTemporaryFiles()
 {
     QDir folder(Folder());
+    // A folder of that name made by someone else is not ours to clean.
+    if (QFileInfo(folder.path()).ownerId() != ::getuid())
+        return;
     for (const QString& name : folder.entryList({QStringLiteral("temp*.xml")}, QDir::Files))
         folder.remove(name);
 }
