@@ -81,6 +81,7 @@ private slots:
     void scrollingIsMirrored();
     void copyElement_data();
     void copyElement();
+    void aParentMayDeleteThePanes();
 };
 
 void PaneLinkTest::selectionSelectsThePartner()
@@ -270,6 +271,25 @@ void PaneLinkTest::copyElement()
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(&f.panes->Left(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+}
+
+// A window that deletes its child panes before the panes' owner goes leaves nothing dangling.
+void PaneLinkTest::aParentMayDeleteThePanes()
+{
+    PaneFixture f;
+    LoadAndCompare(f);
+    f.panes->Left().SelectElement(f.Find(0, "root/chg"));
+    QSignalSpy user(f.panes.get(), &TreePanes::nodeSelected);
+    {
+        QWidget parent;
+        auto* layout = new QHBoxLayout(&parent);
+        layout->addWidget(&f.panes->Left());
+        layout->addWidget(&f.panes->Right());
+    }
+    QCOMPARE(f.panes->CurrentNode(), nullptr);
+    QCOMPARE(f.panes->LinkedNode(), nullptr);
+    QCOMPARE(user.size(), 0);
+    f.panes.reset();
 }
 
 QTEST_MAIN(PaneLinkTest)

@@ -17,8 +17,8 @@ TreePanes::TreePanes(const PaneEnvironment& env, QObject* parent) : QObject(pare
     m_context.autoSelect = !env.visual || env.visual->AutoSelect != 0;
     // Selection notifications are ignored until both panes exist.
     m_context.linkedSelectionInProgress = true;
-    m_panes[0] = std::make_unique<XMLTreeView>(*this, 0);
-    m_panes[1] = std::make_unique<XMLTreeView>(*this, 1);
+    m_panes[0] = new XMLTreeView(*this, 0);
+    m_panes[1] = new XMLTreeView(*this, 1);
     m_context.linkedSelectionInProgress = false;
     m_context.painter.SetPalette(m_panes[0]->palette());
     // The items paint their own selection; the view's row highlight would only colour the
@@ -38,8 +38,8 @@ TreePanes::~TreePanes()
     m_context.currentNode = m_context.linkedNode = nullptr;
     m_context.currentPane = nullptr;
     m_context.linkedSelectionInProgress = true;
-    m_panes[1].reset();
-    m_panes[0].reset();
+    delete m_panes[1];
+    delete m_panes[0];
 }
 
 void TreePanes::SetTreeFont(const QFont& font)
@@ -52,15 +52,13 @@ void TreePanes::SetTreeFont(const QFont& font)
 void TreePanes::SetPaneColors(const PaneColors& colors)
 {
     m_context.painter.SetColors(colors);
-    for (auto& pane : m_panes)
-        pane->viewport()->update();
+    RepaintPanes();
 }
 
 void TreePanes::SetCompared(bool compared)
 {
     m_context.compared = compared;
-    for (auto& pane : m_panes)
-        pane->viewport()->update();
+    RepaintPanes();
 }
 
 void TreePanes::ResetPanes(int flags)
@@ -79,13 +77,14 @@ void TreePanes::SetAllRowCounts()
         pane->SetAllRowCounts();
 }
 
-void TreePanes::ForgetSelectionIn(XMLTreeView& pane)
+void TreePanes::ForgetSelectionIn(XMLTreeView& pane, bool notify)
 {
     if (m_context.currentPane == &pane) {
         m_context.currentPane = nullptr;
         m_context.currentNode = nullptr;
         m_context.linkedNode = nullptr;
-        emit nodeSelected(&pane, nullptr, &pane);
+        if (notify)
+            emit nodeSelected(&pane, nullptr, &pane);
     } else if (m_context.currentPane) {
         m_context.linkedNode = nullptr;
     }
@@ -99,8 +98,7 @@ void TreePanes::SelectNode(XMLTreeView& pane, XMLNode* node)
         m_context.currentNode = nullptr;
         m_context.linkedNode = nullptr;
         emit nodeSelected(&pane, nullptr, previous);
-        for (auto& p : m_panes)
-            p->viewport()->update();
+        RepaintPanes();
         return;
     }
     if (node == m_context.currentNode)
@@ -115,8 +113,14 @@ void TreePanes::SelectNode(XMLTreeView& pane, XMLNode* node)
         Other(pane).SelectElement(m_context.linkedNode);
         m_context.linkedSelectionInProgress = false;
     }
-    for (auto& p : m_panes)
-        p->viewport()->update();
+    RepaintPanes();
+}
+
+void TreePanes::RepaintPanes()
+{
+    for (auto& pane : m_panes)
+        if (pane)
+            pane->viewport()->update();
 }
 
 void TreePanes::OnPaneSelection(XMLTreeView& pane, XMLNode* node)

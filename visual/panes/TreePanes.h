@@ -6,11 +6,11 @@
 #include "visual/panes/XMLTreeView.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace velmark {
@@ -22,7 +22,8 @@ public:
     // ResetPanes flags: those of RefreshPane; flag 1 also resets the navigation.
     static constexpr int kResetNavigation = 1;
 
-    // Creates both panes without a parent widget; the program places them. `env` must be
+    // Creates both panes without a parent widget; the program places them (a parent widget that
+    // deletes a pane first is allowed: the panes go with TreePanes otherwise). `env` must be
     // complete before the panes are shown.
     explicit TreePanes(const PaneEnvironment& env, QObject* parent = nullptr);
     ~TreePanes() override;
@@ -87,8 +88,9 @@ public:
     // changed).
     void SetAllRowCounts();
 
-    // The elements of `pane` are about to go: a selection that refers to them is forgotten.
-    void ForgetSelectionIn(XMLTreeView& pane);
+    // The elements of `pane` are about to go: a selection that refers to them is forgotten
+    // (nodeSelected with null when the user's selection was there and `notify` is set).
+    void ForgetSelectionIn(XMLTreeView& pane, bool notify = true);
 
     // Called by a pane when its current item changed (the tree view's selection notification).
     void OnPaneSelection(XMLTreeView& pane, XMLNode* node);
@@ -111,8 +113,10 @@ signals:
     void navigationReset();
 
 private:
+    void RepaintPanes();
+
     PaneContext m_context;
-    std::array<std::unique_ptr<XMLTreeView>, 2> m_panes;
+    std::array<QPointer<XMLTreeView>, 2> m_panes;
     bool m_mirroring = false;
 };
 

@@ -56,7 +56,10 @@ XMLTreeView::XMLTreeView(TreePanes& panes, int side, QWidget* parent)
 
 XMLTreeView::~XMLTreeView()
 {
-    // The model goes before the view's own teardown touches it.
+    // Nothing refers to this pane's elements any more, and the model goes before the view's own
+    // teardown touches it.
+    m_closing = true;
+    m_panes.ForgetSelectionIn(*this, false);
     setModel(nullptr);
 }
 
@@ -260,6 +263,8 @@ void XMLTreeView::ScrollIntoView(const QModelIndex& index)
 void XMLTreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTreeView::currentChanged(current, previous);
+    if (m_closing)
+        return;
     XMLNode* node = XMLTreeModel::NodeOf(current);
     if (node)
         ScrollIntoView(current);
@@ -269,6 +274,8 @@ void XMLTreeView::currentChanged(const QModelIndex& current, const QModelIndex& 
 void XMLTreeView::focusInEvent(QFocusEvent* event)
 {
     QTreeView::focusInEvent(event);
+    if (m_closing)
+        return;
     // A click into the other pane's already selected (linked) item makes it the current one.
     XMLNode* node = SelectedNode();
     if (node && !m_context.linkedSelectionInProgress && node != m_context.currentNode)

@@ -105,6 +105,7 @@ private:
     bool m_loaded = false;
     bool m_hasTallItems = false;
     bool m_refitPending = false;
+    bool m_closing = false;
 };
 
 }  // namespace velmark
