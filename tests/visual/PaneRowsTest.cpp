@@ -2,8 +2,11 @@
 // wrapped content needs fewer, and what the painted items show.
 #include "PaneFixture.h"
 
+#include "visual/panes/TextWrap.h"
+
 #include <QHBoxLayout>
 #include <QImage>
+#include <QRegularExpression>
 #include <QWidget>
 #include <QtTest>
 
@@ -57,6 +60,8 @@ private slots:
     void tallItemsMarkThePane();
     void wrappedTextGivesBackRows();
     void paintedColours();
+    void wrapPlacesEveryCharacter_data();
+    void wrapPlacesEveryCharacter();
 };
 
 void PaneRowsTest::rowCounts_data()
@@ -171,6 +176,53 @@ void PaneRowsTest::paintedColours()
     // The total box.
     const QRect total = left.visualRect(left.Model().index(1, 0));
     QVERIFY(Shows(image, total, left.palette().color(QPalette::ToolTipBase)));
+}
+
+void PaneRowsTest::wrapPlacesEveryCharacter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("bandRows");
+    QTest::addColumn<bool>("newLines");
+    QTest::addColumn<bool>("fits");
+    const QString words = QString::fromStdString(Repeat("lorem ipsum dolor ", 3000));
+    QTest::newRow("words over enough rows") << words << 255 << false << true;
+    QTest::newRow("words over too few rows: the rest stays on the last") << words << 3 << false << false;
+    QTest::newRow("a word wider than a row is cut") << QString::fromStdString(Repeat("x", 400) + " y") << 10 << false
+                                                    << false;
+    QTest::newRow("cut after non-letters") << QString::fromStdString(Repeat("ab-cd.ef/", 600)) << 10 << false << false;
+    QTest::newRow("line feeds start rows") << QStringLiteral("one\ntwo\nthree") << 3 << true << true;
+    QTest::newRow("line feeds beyond the band") << QStringLiteral("a\nb\nc\nd") << 2 << true << false;
+    QTest::newRow("one row") << words << 1 << false << false;
+}
+
+// Every visible character is placed once, in order, inside the band; within the band's rows no
+// piece crosses the wrap width.
+void PaneRowsTest::wrapPlacesEveryCharacter()
+{
+    QFETCH(QString, text);
+    QFETCH(int, bandRows);
+    QFETCH(bool, newLines);
+    QFETCH(bool, fits);
+    const QFontMetrics metrics(QFont{});
+    const int wrap = 35 * metrics.horizontalAdvance(QStringLiteral("FW"));
+    const WrapLayout layout = LayoutWrapped(text, wrap, bandRows, newLines, metrics);
+    QCOMPARE(layout.fitsByWords, fits);
+    QString placed;
+    int row = 0;
+    int end = 0;
+    for (const WrapPiece& piece : layout.pieces) {
+        QVERIFY(piece.start >= end);
+        QVERIFY(piece.row >= row && piece.row < bandRows);
+        const QString part = text.mid(piece.start, piece.length);
+        if (piece.row < bandRows - 1)
+            QVERIFY(piece.x + metrics.horizontalAdvance(part.trimmed()) <= wrap);
+        placed += part;
+        row = piece.row;
+        end = piece.start + piece.length;
+    }
+    const auto visible = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    QCOMPARE(visible(placed), visible(text));
+    QCOMPARE(layout.rowsLeft, bandRows - 1 - row);
 }
 
 QTEST_MAIN(PaneRowsTest)
