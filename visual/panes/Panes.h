@@ -28,7 +28,11 @@
 //   if (options.ExpandDiff) panes.ExpandDifferences(); else panes.ResetPanes(7);
 //
 // Commands: panes.ExpandSubtree(true) (1585, Ctrl+E), ExpandSubtree(false) (1586, Ctrl+S);
-// Ctrl+C is handled by the panes themselves (CopyElementToClipboard).
+// Ctrl+C is handled by the panes themselves (CopyElementToClipboard). After DisplayFullMode or
+// HandleNewLine changed: panes.SetAllRowCounts(). After an editing command changed the links of
+// a document: pane.ElementsChanged(), then select again.
+// The panes' loading may run on another thread between BeginLoad and FinishLoad: the pane shows
+// nothing and does not read the document meanwhile.
 // The state the panes show (ElementState, images, colours) is reported by the XMLTreeModel roles.
 #include "visual/panes/ElementState.h"
 #include "visual/panes/ItemImages.h"
