@@ -213,6 +213,8 @@ bool TreePanes::ApplyViewFilter(uint32_t viewMode)
 {
     if (viewMode != VisualSettings::kViewDifferences && viewMode != VisualSettings::kViewSimilarities)
         return false;
+    if (!Left().IsLoaded() || !Right().IsLoaded())
+        return false;
     const bool keepSimilar = viewMode == VisualSettings::kViewSimilarities;
     std::unordered_set<const XMLNode*> pruned;
     for (auto& pane : m_panes)

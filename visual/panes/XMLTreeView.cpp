@@ -147,6 +147,8 @@ void XMLTreeView::SetRowCounts(XMLNode& node)
 
 void XMLTreeView::SetAllRowCounts()
 {
+    if (!m_loaded)
+        return;
     ForEachPreOrder(m_document.root, [this](XMLNode& n) { SetRowCounts(n); });
     m_model.NotifyLayoutChanged();
 }
