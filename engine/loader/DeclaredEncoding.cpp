@@ -47,7 +47,15 @@ DeclaredEncoding DeclaredEncoding::Sense(std::string_view bytes)
     DeclaredEncoding sensed;
     std::string declaration;
     std::uint32_t utf16 = 0;
-    if (bytes.starts_with(std::string_view("<\0?\0", 4))) {
+    // UTF-16 with a byte order mark that declares a UTF-16 name is decoded here too: the
+    // parser would take a declared "Unicode" as big-endian whatever the mark says.
+    if (bytes.starts_with(std::string_view("\xFF\xFE<\0?\0", 6))) {
+        utf16 = CodePages::kUtf16LE;
+        declaration = DeclarationText(bytes, 2, 2);
+    } else if (bytes.starts_with(std::string_view("\xFE\xFF\0<\0?", 6))) {
+        utf16 = CodePages::kUtf16BE;
+        declaration = DeclarationText(bytes, 3, 2);
+    } else if (bytes.starts_with(std::string_view("<\0?\0", 4))) {
         utf16 = CodePages::kUtf16LE;
         declaration = DeclarationText(bytes, 0, 2);
     } else if (bytes.starts_with(std::string_view("\0<\0?", 4))) {

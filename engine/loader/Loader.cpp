@@ -1,6 +1,8 @@
 #include "engine/loader/Loader.h"
 
 #include "engine/loader/AdvancedHandler.h"
+#include "engine/loader/DeclaredEncoding.h"
+#include "engine/loader/DecodingInputStream.h"
 #include "engine/loader/ErrorLog.h"
 #include "engine/loader/InputMeter.h"
 #include "engine/loader/LoadLimits.h"
@@ -22,6 +24,7 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
+#include <xercesc/util/XMLEntityResolver.hpp>
 
 #include <unistd.h>
 
@@ -50,6 +53,76 @@ public:
     }
 };
 
+// An input whose declared code page is one of the system's table is read by that page's own
+// converter and reaches the parser as UTF-16LE; any other input passes through unchanged. The
+// encoding is sensed when the parser first asks for the stream or the encoding, whichever
+// comes first.
+class DeclaredEncodingSource : public xercesc::InputSource {
+public:
+    // `inner` is used, and deleted when `owned`.
+    DeclaredEncodingSource(const xercesc::InputSource& inner, bool owned) : m_inner(inner), m_owned(owned)
+    {
+        setIssueFatalErrorIfNotFound(inner.getIssueFatalErrorIfNotFound());
+    }
+    ~DeclaredEncodingSource() override
+    {
+        if (m_owned)
+            delete &m_inner;
+    }
+
+    xercesc::BinInputStream* makeStream() const override
+    {
+        Sense();
+        return m_ready.release();
+    }
+    const XMLCh* getEncoding() const override
+    {
+        Sense();
+        return m_declared.DecodedHere() ? u"UTF-16LE" : m_inner.getEncoding();
+    }
+    const XMLCh* getPublicId() const override { return m_inner.getPublicId(); }
+    const XMLCh* getSystemId() const override { return m_inner.getSystemId(); }
+
+    const DeclaredEncoding& Declared() const { return m_declared; }
+
+private:
+    static constexpr std::size_t kHeadBytes = 1024;
+
+    void Sense() const
+    {
+        if (m_sensed)
+            return;
+        m_sensed = true;
+        std::unique_ptr<xercesc::BinInputStream> stream(m_inner.makeStream());
+        if (!stream)
+            return;
+        std::string head = DecodingInputStream::ReadHead(*stream, kHeadBytes);
+        m_declared = DeclaredEncoding::Sense(head);
+        m_ready = std::make_unique<DecodingInputStream>(stream.release(), std::move(head), m_declared.codePage);
+    }
+
+    const xercesc::InputSource& m_inner;
+    bool m_owned;
+    mutable bool m_sensed = false;
+    mutable DeclaredEncoding m_declared;
+    mutable std::unique_ptr<DecodingInputStream> m_ready;
+};
+
+// Every external entity, DTD and schema the handlers resolve is read the same way.
+class DeclaredEncodingResolver : public xercesc::XMLEntityResolver {
+public:
+    explicit DeclaredEncodingResolver(xercesc::XMLEntityResolver& inner) : m_inner(inner) {}
+
+    xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override
+    {
+        xercesc::InputSource* source = m_inner.resolveEntity(resource);
+        return source ? new DeclaredEncodingSource(*source, true) : nullptr;
+    }
+
+private:
+    xercesc::XMLEntityResolver& m_inner;
+};
+
 uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
 uint64_t Scaled(uint64_t bytes, uint64_t factor) { return bytes > UINT64_MAX / factor ? UINT64_MAX : bytes * factor; }
@@ -58,7 +131,7 @@ uint64_t Scaled(uint64_t bytes, uint64_t factor) { return bytes > UINT64_MAX / f
 
 struct Loader::Impl : InputMeter {
     Impl(CompareOptions& options, NameTable& names, MessageRouter& router, LoadVariant variant)
-        : handlers(session)
+        : handlers(session), resolver(handlers)
     {
         session.options = &options;
         session.names = &names;
@@ -91,7 +164,7 @@ struct Loader::Impl : InputMeter {
         reader->setLexicalHandler(&handlers);
         reader->setDeclarationHandler(&handlers);
         reader->setDTDHandler(&handlers);
-        reader->setXMLEntityResolver(&handlers);
+        reader->setXMLEntityResolver(&resolver);
         reader->installAdvDocHandler(&advanced);
     }
 
@@ -114,6 +187,7 @@ struct Loader::Impl : InputMeter {
     std::atomic<bool> cancel{false};
     std::function<void(uint64_t)> progress;
     SAX2CountHandlers handlers;
+    DeclaredEncodingResolver resolver;
     AdvancedHandler advanced;
     std::unique_ptr<CountingReader> reader;
     std::u16string logName;
@@ -216,7 +290,11 @@ LoadOutcome Loader::Impl::Run(const xercesc::InputSource& source, std::u16string
     bool abandoned = false;
     std::u16string exceptionText;
     try {
-        reader->parse(source);
+        const DeclaredEncodingSource decoded(source, false);
+        reader->parse(decoded);
+        // The parser saw UTF-16; the document keeps the name it declares, which the writer uses.
+        if (decoded.Declared().DecodedHere())
+            document.encoding = decoded.Declared().name;
     } catch (const LoadStopped&) {
         abandoned = true;
     } catch (const xercesc::OutOfMemoryException&) {

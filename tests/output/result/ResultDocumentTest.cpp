@@ -157,7 +157,7 @@ TEST_F(RoundTripTest, EverySupportedEncoding)
 // the system writes it little-endian, CP720 is unknown to it, and its CP949 and CP950 lack the
 // Windows euro sign. They load correctly once the loader reads a declared encoding with the
 // converter the writer used.
-TEST_F(RoundTripTest, DISABLED_EncodingsTheParserNamesDifferently)
+TEST_F(RoundTripTest, EncodingsTheParserNamesDifferently)
 {
     ExpectRoundTrip({u"Unicode", u"CP720", u"CP949", u"CP950"});
 }
