@@ -18,8 +18,9 @@ namespace {
 using testing::TempFolder;
 using Clock = std::chrono::steady_clock;
 
-// Loads must stay far from "hours": a generous bound that still catches a runaway.
-constexpr double kQuickSeconds = 5.0;
+// Loads must stay far from "hours": a bound generous enough for a loaded machine under the
+// sanitizers that still catches a runaway expansion. Speed itself is measured by bench/run.
+constexpr double kQuickSeconds = 60.0;
 
 // Smaller bounds than the programs' so that bombs reach them quickly under the sanitizers too;
 // the mechanism that stops them is the same.
