@@ -289,6 +289,9 @@ LoadOutcome Loader::Impl::Run(const xercesc::InputSource& source, std::u16string
     bool exception = false;
     bool abandoned = false;
     std::u16string exceptionText;
+    // The parser's own memory running out is told apart after the builder has finished.
+    bool parserOutOfMemory = false;
+    bool outOfMemory = false;
     try {
         const DeclaredEncodingSource decoded(source, false);
         reader->parse(decoded);
@@ -298,21 +301,27 @@ LoadOutcome Loader::Impl::Run(const xercesc::InputSource& source, std::u16string
     } catch (const LoadStopped&) {
         abandoned = true;
     } catch (const xercesc::OutOfMemoryException&) {
-        abandoned = true;
-        const std::string text = memory.Exhausted()
-                                     ? "The parser needs more memory for this document than its bound allows; "
-                                       "its entities expand without bound"
-                                     : "The parser ran out of memory";
-        handlers.NoteOwnFatal(FromUtf8(text));
+        abandoned = parserOutOfMemory = true;
     } catch (const std::bad_alloc&) {
-        abandoned = true;
-        handlers.NoteOwnFatal(u"There is not enough memory to load this document");
+        abandoned = outOfMemory = true;
     } catch (const xercesc::XMLException& e) {
         exception = true;
         exceptionText = e.getMessage();
     } catch (const xercesc::SAXException& e) {
         exception = true;
         exceptionText = e.getMessage();
+    }
+    // Every event the parser delivered is built before anything else looks at the document.
+    if (handlers.FinishLoad())
+        abandoned = true;
+    if (parserOutOfMemory) {
+        const std::string text = memory.Exhausted()
+                                     ? "The parser needs more memory for this document than its bound allows; "
+                                       "its entities expand without bound"
+                                     : "The parser ran out of memory";
+        handlers.NoteOwnFatal(FromUtf8(text));
+    } else if (outOfMemory) {
+        handlers.NoteOwnFatal(u"There is not enough memory to load this document");
     }
     if (!log.Close())
         logName.clear();

@@ -3,11 +3,7 @@
 #include "engine/loader/ErrorLog.h"
 #include "engine/loader/LoadLimits.h"
 #include "engine/loader/RegularFile.h"
-#include "engine/loader/Summaries.h"
-#include "engine/model/Hashing.h"
-#include "engine/model/NameTable.h"
 #include "engine/model/XMLTree.h"
-#include "engine/normalize/Normalize.h"
 #include "engine/options/CompareOptions.h"
 #include "platform/MessageOutput.h"
 #include "platform/Utf.h"
@@ -18,9 +14,11 @@
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
+#include <xercesc/util/XMLString.hpp>
 
 #include <algorithm>
 #include <climits>
+#include <new>
 
 namespace velmark {
 namespace {
@@ -142,33 +140,16 @@ xercesc::InputSource* EmptySource(std::u16string_view systemId)
     return source;
 }
 
-// How a value takes part in hashes: a date when dates are normalized and it reads as one, else a
-// normalized number when numbers are normalized and it reads as one, else its own text.
-AttributeValueHash ValueHashOf(std::u16string_view value, const CompareOptions& options)
-{
-    AttributeValueHash r;
-    if (options.NormalizeDate != 0 && value.size() > 5) {
-        if (const auto date = NormalizeDateValue(value, options.FlagNormalizeDate)) {
-            r.isDate = true;
-            r.date = *date;
-            return r;
-        }
-    }
-    if (options.NormalizeNumber) {
-        if (const auto number = NormalizeNumber(value, options.DecimalPlaces, options.SignificantFigures)) {
-            r.value = HashValue(number->View());
-            return r;
-        }
-    }
-    r.value = HashValue(value);
-    return r;
-}
-
 }  // namespace
+
+SAX2CountHandlers::SAX2CountHandlers(LoadSession& session)
+    : m_session(session), m_builder(session), m_pipe([this](const EventBatch& batch) { m_builder.Apply(batch); })
+{
+}
 
 bool SAX2CountHandlers::Stopping() const
 {
-    return m_stopped || (m_hadFatal && !m_session.options->ContinueAfterFatalError);
+    return Stopped() || (m_hadFatal && !m_session.options->ContinueAfterFatalError);
 }
 
 void SAX2CountHandlers::RefreshPosition()
@@ -179,21 +160,67 @@ void SAX2CountHandlers::RefreshPosition()
     m_column = ToLine(m_locator->getColumnNumber());
 }
 
-void SAX2CountHandlers::CheckCancel()
+void SAX2CountHandlers::MarkPosition()
 {
-    if (m_stopped || !m_session.cancel->load(std::memory_order_relaxed))
+    RefreshPosition();
+    m_pipe.Current().Begin(LoadEvent::Position, m_line, m_column);
+    Commit();
+}
+
+void SAX2CountHandlers::Commit()
+{
+    if (m_pipe.Commit())
+        ReportProgress();
+}
+
+void SAX2CountHandlers::ReportProgress()
+{
+    const uint64_t progress = m_builder.PublishedProgress();
+    if (progress - m_progressShown < 65536 || !m_session.progress || !*m_session.progress)
         return;
+    m_progressShown = progress;
+    (*m_session.progress)(progress);
+}
+
+void SAX2CountHandlers::Cancel()
+{
+    if (m_stopped)
+        return;
+    Sync();
     m_stopped = true;
     throw LoadStopped{};
 }
 
-void SAX2CountHandlers::AddProgress(uint64_t amount)
+void SAX2CountHandlers::Sync()
 {
-    m_progress += amount;
-    if (m_progress - m_progressShown < 65536 || !m_session.progress || !*m_session.progress)
+    m_pipe.Flush();
+    for (const TreeBuilder::Notice& notice : m_builder.TakeNotices())
+        ShowSimpleBox(notice.text, notice.caption);
+}
+
+void SAX2CountHandlers::Attend()
+{
+    Sync();
+    if (!m_builder.Failed() || m_stopped)
         return;
-    m_progressShown = m_progress;
-    (*m_session.progress)(m_progress);
+    if (m_builder.OutOfMemory())
+        throw std::bad_alloc();
+    ReportOwnFatal(m_builder.FaultText());
+}
+
+bool SAX2CountHandlers::FinishLoad()
+{
+    m_pipe.Finish();
+    for (const TreeBuilder::Notice& notice : m_builder.TakeNotices())
+        ShowSimpleBox(notice.text, notice.caption);
+    if (!m_builder.Failed() || m_stopped)
+        return false;
+    if (m_builder.OutOfMemory()) {
+        NoteOwnFatal(u"There is not enough memory to load this document");
+        return true;
+    }
+    NoteOwnFatal(m_builder.FaultText());
+    return false;
 }
 
 void SAX2CountHandlers::CountDelivered(uint64_t amount)
@@ -201,6 +228,7 @@ void SAX2CountHandlers::CountDelivered(uint64_t amount)
     m_delivered += amount;
     if (m_delivered <= m_session.deliveredBudget)
         return;
+    Sync();
     const std::string text = "The document delivers more than " + std::to_string(m_session.deliveredBudget) +
                              " characters of text and attribute values; its entities expand without bound";
     ReportOwnFatal(std::u16string(text.begin(), text.end()));
@@ -210,17 +238,11 @@ void SAX2CountHandlers::startDocument()
 {
     m_line = 1;
     m_column = 1;
-    m_elementCount = 0;
-    m_parentPathHash = 0;
-    m_open.clear();
-    for (std::u16string& t : m_texts)
-        if (t.capacity() > (1u << 20))
-            std::u16string().swap(t);
-    m_outside.clear();
-    m_runStart = 0;
-    m_runHasContent = false;
-    m_progress = m_progressShown = 0;
+    m_depth = 0;
+    m_progressShown = 0;
     m_delivered = 0;
+    m_pipe.Finish();
+    m_builder.StartDocument(*m_document);
     m_document->doctypeName.clear();
     m_document->doctypePublicId.clear();
     m_document->doctypeSystemId.clear();
@@ -228,215 +250,75 @@ void SAX2CountHandlers::startDocument()
     m_session.hooks->StartDocument();
 }
 
-void SAX2CountHandlers::FlushRun()
-{
-    std::u16string& target = m_open.empty() ? m_outside : m_texts[m_open.size() - 1];
-    if (m_runHasContent) {
-        size_t end = target.size();
-        while (end > m_runStart && target[end - 1] <= 0x20)
-            --end;
-        target.resize(end);
-        AddProgress(end - m_runStart);
-    }
-    if (m_open.empty())
-        m_outside.clear();
-    m_runHasContent = false;
-}
-
 void SAX2CountHandlers::characters(const XMLCh* const chars, const XMLSize_t length)
 {
-    CheckCancel();
+    Poll();
     if (Stopping())
         return;
     CountDelivered(length);
-    const XMLCh* p = chars;
-    size_t n = length;
-    if (!m_runHasContent) {
-        while (n > 0 && *p <= 0x20) {
-            ++p;
-            --n;
-        }
-        m_runHasContent = n > 0;
-    }
-    std::u16string& target = m_open.empty() ? m_outside : m_texts[m_open.size() - 1];
-    target.append(p, n);
     RefreshPosition();
-}
-
-XMLNode* SAX2CountHandlers::CreateElement(std::u16string_view name)
-{
-    const HashItem* entry = nullptr;
-    if (name.empty()) {
-        ShowSimpleBox(u"Element Name is empty", u"XML Error");
-    } else {
-        entry = m_session.names->Intern(name, m_session.options->XMLElementCaseSensitive != 0);
-        if (!entry)
-            ShowSimpleBox(u"Element is empty", u"XML Error");
-    }
-    return m_document->Create(entry, m_parentPathHash, m_line, static_cast<uint32_t>(std::max(m_column, 0)));
+    EventBatch& batch = m_pipe.Current();
+    batch.Begin(LoadEvent::Text, m_line, m_column);
+    batch.PutString(std::u16string_view(chars, length));
+    Commit();
 }
 
 void SAX2CountHandlers::startElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const qname,
                                      const xercesc::Attributes& attrs)
 {
-    CheckCancel();
+    Poll();
     if (Stopping())
         return;
-    FlushRun();
-    if (m_open.size() >= m_session.limits->maxDepth) {
+    if (m_depth >= m_session.limits->maxDepth) {
+        Sync();
         const std::string depth = std::to_string(m_session.limits->maxDepth);
         const std::string text = "The document nests elements deeper than " + depth + " levels; it is not loaded";
         ReportOwnFatal(std::u16string(text.begin(), text.end()));
     }
-    const CompareOptions& options = *m_session.options;
-    XMLNode* node = CreateElement(options.IgnoreNamespaces ? LocalName(localname, qname) : View(qname));
-    AddProgress(20);
-    const LoadRule rule = m_session.hooks->FindRule(*node);
-    AddAttributes(*node, rule, attrs);
-    m_parentPathHash = node->pathHash;
-    m_document->AppendChild(m_open.empty() ? nullptr : m_open.back().node, node);
-    m_open.push_back({node, rule});
-    if (m_texts.size() < m_open.size())
-        m_texts.resize(m_open.size());
-    m_texts[m_open.size() - 1].clear();
-    m_runStart = 0;
-    m_runHasContent = false;
-    RefreshPosition();
-}
-
-void SAX2CountHandlers::AddAttributes(XMLNode& node, const LoadRule& rule, const xercesc::Attributes& attrs)
-{
-    const CompareOptions& options = *m_session.options;
-    LoadHooks& hooks = *m_session.hooks;
-    const bool caseSensitive = options.XMLAttributeCaseSensitive != 0;
-    XMLNode* shadow = nullptr;
-    if (rule.ignoresSpecified && rule.hasCondition) {
-        shadow = m_document->CreateDetached();
-        node.partner = shadow;
-        node.partnerIsShadow = 1;
-    }
-    m_attrText.clear();
+    const bool local = m_session.options->IgnoreNamespaces != 0;
     const XMLSize_t count = attrs.getLength();
-    for (XMLSize_t i = 0; i < count; ++i) {
-        const std::u16string_view name =
-            options.IgnoreNamespaces ? LocalName(attrs.getLocalName(i), attrs.getQName(i)) : View(attrs.getQName(i));
-        const std::u16string_view value = View(attrs.getValue(i));
-        CountDelivered(value.size());
-        m_attrText.append(name).append(1, u'=').append(1, kAttrOpenQuote).append(value);
-        m_attrText.append(1, kAttrCloseQuote).append(1, u' ');
-        const uint32_t hash = NameHash32(name, caseSensitive);
-        if (rule.hasCondition && !(node.ignoreFlags & kConditionEvaluated))
-            node.ignoreFlags = static_cast<uint8_t>((node.ignoreFlags | hooks.EvaluateCondition(rule, hash, value)) & 0xF0);
-        if (hooks.IsCommonIgnored(hash)) {
-            node.ignoreFlags |= kIgnoreAttributeDropped;
-            continue;
-        }
-        const AttributeValueHash valueHash = ValueHashOf(value, options);
-        if (shadow)
-            shadow->attrWeight += AddAttributeHash(shadow->attrHash, name, valueHash, caseSensitive);
-        if (rule.ignoresSpecified && hooks.Lists(rule, hash))
-            continue;
-        node.attrWeight += AddAttributeHash(node.attrHash, name, valueHash, caseSensitive);
-        if (hooks.IsKeyAttribute(node, hash, name)) {
-            auto* raw = static_cast<std::byte*>(m_document->pool.Allocate(sizeof(uint64_t) * (kModes + 1)));
-            auto* key = reinterpret_cast<uint64_t*>((reinterpret_cast<uintptr_t>(raw) + 7) & ~uintptr_t(7));
-            std::fill(key, key + kModes, 0);
-            AddAttributeHash(key, name, valueHash, caseSensitive);
-            node.keyAttrHash = key;
-        }
+    uint64_t delivered = 0;
+    for (XMLSize_t i = 0; i < count; ++i)
+        delivered += xercesc::XMLString::stringLen(attrs.getValue(i));
+    CountDelivered(delivered);
+    if (count > UINT32_MAX) {
+        Sync();
+        ReportOwnFatal(u"An element has more than 4294967295 attributes");
     }
-    if (m_attrText.empty())
-        return;
-    m_attrText.pop_back();
-    AddProgress(m_attrText.size());
-    if (!m_session.keepAttrText)
-        return;
-    node.attrText = m_document->pool.Copy(m_attrText);
-    node.attrTextLength = static_cast<uint32_t>(m_attrText.size());
+    RefreshPosition();
+    EventBatch& batch = m_pipe.Current();
+    batch.Begin(LoadEvent::Start, m_line, m_column);
+    batch.PutString(local ? LocalName(localname, qname) : View(qname));
+    batch.Put32(static_cast<uint32_t>(count));
+    for (XMLSize_t i = 0; i < count; ++i) {
+        batch.PutString(local ? LocalName(attrs.getLocalName(i), attrs.getQName(i)) : View(attrs.getQName(i)));
+        batch.PutString(View(attrs.getValue(i)));
+    }
+    ++m_depth;
+    Commit();
 }
 
 void SAX2CountHandlers::endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const)
 {
-    CheckCancel();
+    Poll();
     if (Stopping())
         return;
     RefreshPosition();
-    ++m_elementCount;
-    FlushRun();
-    FinishElement(m_open.back());
-    m_open.pop_back();
-    if (!m_open.empty()) {
-        m_parentPathHash = m_open.back().node->pathHash;
-        m_runStart = m_texts[m_open.size() - 1].size();
-    } else {
-        m_runStart = 0;
-    }
-    m_runHasContent = false;
-}
-
-void SAX2CountHandlers::HashOwnText(XMLNode& node, const LoadRule& rule, std::u16string_view text)
-{
-    if (rule.hasCondition && !(node.ignoreFlags & kConditionEvaluated))
-        node.ignoreFlags =
-            static_cast<uint8_t>((node.ignoreFlags | m_session.hooks->EvaluateCondition(rule, 0, text)) & 0xF0);
-    const AttributeValueHash v = ValueHashOf(text, *m_session.options);
-    for (int m = 0; m < kModes; ++m)
-        node.textHash[m] = AddHalves(node.textHash[m], v.isDate ? v.date : v.value.mode[m]);
-    node.textWeight += v.isDate ? 10u : v.value.nonWhiteSpace;
-}
-
-void SAX2CountHandlers::FinishElement(OpenElement& open)
-{
-    XMLNode& node = *open.node;
-    node.endColumn = static_cast<uint32_t>(std::max(m_column, 0));
-    node.lineSpan = static_cast<uint32_t>(std::max<int64_t>(0, int64_t(m_line) - (int64_t(node.line) + 1)));
-    const std::u16string& text = m_texts[m_open.size() - 1];
-    if (!text.empty()) {
-        if (text.size() > UINT32_MAX)
-            ReportOwnFatal(u"The text of an element is longer than 4294967295 characters");
-        if (m_session.keepText)
-            node.text = m_document->pool.Copy(text);
-        node.textLength = static_cast<uint32_t>(text.size());
-        HashOwnText(node, open.rule, text);
-    }
-    if (node.partnerIsShadow) {
-        const XMLNode* shadow = node.partner;
-        if (!m_session.hooks->SpecifiedStayIgnored(open.rule, node)) {
-            std::copy(shadow->attrHash, shadow->attrHash + kModes, node.attrHash);
-            node.attrWeight = shadow->attrWeight;
-        }
-        node.partner = nullptr;
-        node.partnerIsShadow = 0;
-    }
-    if (!m_document->BuildChildGroups(node))
-        ShowSimpleBox(u"Too many elements", u"Application Error");
-    m_session.hooks->ElementEnded(node, open.rule);
-    if (m_session.variant == LoadVariant::Library) {
-        const CompareOptions& options = *m_session.options;
-        SummarizeElement(node, {options.Mode(), options.IgnoreAttributes != 0, options.IgnoreValues != 0},
-                         *m_session.hooks);
-    }
-}
-
-void SAX2CountHandlers::AddDocumentItem()
-{
-    XMLNode* item = m_document->Create(NameTable::DocumentItem(), 0, 0, 0);
-    item->descendantCount = m_elementCount - 1;
-    item->endColumn = static_cast<uint32_t>(std::max(m_column, 0));
-    item->lineSpan = static_cast<uint32_t>(std::max<int64_t>(0, int64_t(m_line) - (int64_t(item->line) + 1)));
-    item->partner = item;
-    m_document->documentItem = item;
+    m_pipe.Current().Begin(LoadEvent::End, m_line, m_column);
+    --m_depth;
+    Commit();
 }
 
 void SAX2CountHandlers::endDocument()
 {
     if (Stopping())
         return;
-    RefreshPosition();
-    if (m_elementCount >= 2)
-        AddDocumentItem();
-    m_document->elementCount = m_elementCount;
-    m_document->lineCount = static_cast<uint32_t>(std::max(m_line, 0));
+    MarkPosition();
+    Sync();
+    if (Stopping())
+        return;
+    ReportProgress();
+    m_builder.EndDocument();
 }
 
 void SAX2CountHandlers::startDTD(const XMLCh* const name, const XMLCh* const publicId, const XMLCh* const systemId)
@@ -444,25 +326,31 @@ void SAX2CountHandlers::startDTD(const XMLCh* const name, const XMLCh* const pub
     m_document->doctypeName = XMLTree::FitDoctype(View(name));
     m_document->doctypePublicId = XMLTree::FitDoctype(View(publicId));
     m_document->doctypeSystemId = XMLTree::FitDoctype(View(systemId));
-    RefreshPosition();
+    MarkPosition();
 }
 
 void SAX2CountHandlers::internalEntityDecl(const XMLCh* const name, const XMLCh* const value)
 {
     m_document->entities.Add(View(name), View(value).size());
-    RefreshPosition();
+    MarkPosition();
 }
 
-void SAX2CountHandlers::warning(const xercesc::SAXParseException& e) { Report(kWarning, e); }
+void SAX2CountHandlers::warning(const xercesc::SAXParseException& e)
+{
+    Sync();
+    Report(kWarning, e);
+}
 
 void SAX2CountHandlers::error(const xercesc::SAXParseException& e)
 {
+    Sync();
     m_hadError = true;
     Report(kError, e);
 }
 
 void SAX2CountHandlers::fatalError(const xercesc::SAXParseException& e)
 {
+    Sync();
     m_hadFatal = true;
     Report(kFatalError, e);
     // The parser's own limit starts counting again when it is allowed to go on after a fatal
@@ -477,7 +365,7 @@ void SAX2CountHandlers::NoteOwnFatal(std::u16string_view message)
 {
     m_hadFatal = true;
     try {
-        Report(kFatalError, m_systemId, m_line, m_column, message);
+        Report(kFatalError, m_systemId, m_builder.Line(), m_builder.Column(), message);
     } catch (const LoadStopped&) {
     }
     m_stopped = true;

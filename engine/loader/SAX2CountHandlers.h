@@ -1,15 +1,18 @@
 #pragma once
-// The parser's handlers during a load: builds the XMLTree from the SAX2 events (names interned,
-// attributes and text collected and hashed, child groups, the documentItem), records the
-// DOCTYPE identifiers and the internal entities, resolves external entities, DTDs and schemas
-// (regular files and bounded network fetches only), and reports parser messages as boxes and
-// ErrorLog lines.
+// The parser's handlers during a load: hand the content events to the TreeBuilder through an
+// EventPipe (the tree is built from them, on a thread of its own for large documents), record the
+// DOCTYPE identifiers and the internal entities, resolve external entities, DTDs and schemas
+// (regular files and bounded network fetches only), keep the bounds of LoadLimits, and report
+// parser messages as boxes and ErrorLog lines. Every message, box and callback of a load comes
+// from the thread that parses.
 //
 // Stop rule: after a fatal error while ContinueAfterFatalError is off, or once the load is
 // stopped (Cancel in a message box, a cancel request, a bound of LoadLimits crossed), no further
 // event changes the document. A stop ends the parse at once by throwing LoadStopped from the
 // handler, which the Loader catches.
+#include "engine/loader/EventPipe.h"
 #include "engine/loader/LoadHooks.h"
+#include "engine/loader/TreeBuilder.h"
 
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/util/XMLEntityResolver.hpp>
@@ -58,7 +61,7 @@ struct LoadSession {
 
 class SAX2CountHandlers : public xercesc::DefaultHandler, public xercesc::XMLEntityResolver {
 public:
-    explicit SAX2CountHandlers(LoadSession& session) : m_session(session) {}
+    explicit SAX2CountHandlers(LoadSession& session);
 
     // Switches to the document of the next load, read from `systemId`.
     void SetDocument(XMLTree& document, std::u16string_view systemId)
@@ -66,14 +69,19 @@ public:
         m_document = &document;
         m_systemId = systemId;
         m_hadError = m_hadFatal = m_stopped = false;
+        m_builder.StartDocument(document);
     }
+    // Ends the building of the current load, however its parse ended: every event handed on is
+    // built, waiting boxes are shown, and a fault of the builder becomes a fatal message. True
+    // when the builder ran out of memory (the load is abandoned).
+    bool FinishLoad();
 
     bool HadError() const { return m_hadError; }
     bool HadFatal() const { return m_hadFatal; }
-    bool Stopped() const { return m_stopped; }
+    bool Stopped() const { return m_stopped || m_builder.Failed(); }
     // The stop rule: events are ignored from now on.
     bool Stopping() const;
-    uint64_t ProgressCount() const { return m_progress; }
+    uint64_t ProgressCount() const { return m_builder.ProgressCount(); }
 
     // Reports a fatal problem found by the loader itself (a bound crossed, the parser out of
     // memory) like a parser message at the last known position, and stops the load.
@@ -92,15 +100,15 @@ public:
                       const xercesc::Attributes& attrs) override;
     void endElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname) override;
     void characters(const XMLCh* const chars, const XMLSize_t length) override;
-    void ignorableWhitespace(const XMLCh* const, const XMLSize_t) override { RefreshPosition(); }
-    void processingInstruction(const XMLCh* const, const XMLCh* const) override { RefreshPosition(); }
+    void ignorableWhitespace(const XMLCh* const, const XMLSize_t) override { MarkPosition(); }
+    void processingInstruction(const XMLCh* const, const XMLCh* const) override { MarkPosition(); }
 
     // Lexical and declaration events.
-    void comment(const XMLCh* const, const XMLSize_t) override { RefreshPosition(); }
-    void startCDATA() override { RefreshPosition(); }
-    void endCDATA() override { RefreshPosition(); }
-    void startEntity(const XMLCh* const) override { RefreshPosition(); }
-    void endEntity(const XMLCh* const) override { RefreshPosition(); }
+    void comment(const XMLCh* const, const XMLSize_t) override { MarkPosition(); }
+    void startCDATA() override { MarkPosition(); }
+    void endCDATA() override { MarkPosition(); }
+    void startEntity(const XMLCh* const) override { MarkPosition(); }
+    void endEntity(const XMLCh* const) override { MarkPosition(); }
     void startDTD(const XMLCh* const name, const XMLCh* const publicId, const XMLCh* const systemId) override;
     void internalEntityDecl(const XMLCh* const name, const XMLCh* const value) override;
 
@@ -114,21 +122,25 @@ public:
     xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override;
 
 private:
-    struct OpenElement {
-        XMLNode* node;
-        LoadRule rule;
-    };
-
     void RefreshPosition();
-    void CheckCancel();
-    void AddProgress(uint64_t amount);
+    void MarkPosition();
+    // Per content event: a cancel request stops the load, and what the builder left for this
+    // side is taken care of.
+    void Poll()
+    {
+        if (m_session.cancel->load(std::memory_order_relaxed))
+            Cancel();
+        if (m_builder.NeedsAttention())
+            Attend();
+    }
+    void Cancel();
+    void Attend();
+    // Every event so far is built, and the builder's notices are shown.
+    void Sync();
+    void Commit();
+    // The progress callback, when the builder has consumed another 65536 characters.
+    void ReportProgress();
     void CountDelivered(uint64_t amount);
-    void FlushRun();
-    XMLNode* CreateElement(std::u16string_view name);
-    void AddAttributes(XMLNode& node, const LoadRule& rule, const xercesc::Attributes& attrs);
-    void FinishElement(OpenElement& open);
-    void HashOwnText(XMLNode& node, const LoadRule& rule, std::u16string_view text);
-    void AddDocumentItem();
     void Report(std::u16string_view kind, const xercesc::SAXParseException& e);
     void Report(std::u16string_view kind, std::u16string_view systemId, int64_t line, int64_t column,
                 std::u16string_view message);
@@ -138,23 +150,16 @@ private:
     LoadSession& m_session;
     XMLTree* m_document = nullptr;
     const xercesc::Locator* m_locator = nullptr;
+    TreeBuilder m_builder;
+    EventPipe m_pipe;
 
-    int32_t m_line = 1;
+    int32_t m_line = 1;  // the parser's position after its last event
     int32_t m_column = 1;
-    uint32_t m_elementCount = 0;
-    int32_t m_parentPathHash = 0;
-    std::vector<OpenElement> m_open;     // the open elements, document element first
-    std::vector<std::u16string> m_texts; // text collected per open element (index = depth)
-    std::u16string m_outside;            // character data outside the document element
-    size_t m_runStart = 0;               // where the current run of character data starts
-    bool m_runHasContent = false;        // the current run has a character above U+0020
-    std::u16string m_attrText;
-    std::u16string m_valueScratch;
+    uint32_t m_depth = 0;  // open elements handed on
 
     bool m_hadError = false;
     bool m_hadFatal = false;
     bool m_stopped = false;
-    uint64_t m_progress = 0;
     uint64_t m_progressShown = 0;
     uint64_t m_delivered = 0;
     std::u16string m_systemId;  // of the document being loaded

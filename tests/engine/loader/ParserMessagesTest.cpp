@@ -166,11 +166,11 @@ TEST(ParserMessages, CancelRequestStopsTheLoad)
     EXPECT_EQ(ChildCount(tree), 1u);
 }
 
-// A parser exception: the hooks are called by the parser's handlers, so what they throw leaves
-// the parser like an exception of its own.
+// A parser exception: the hooks learn of a new document from the parser's handlers, so what they
+// throw there leaves the parser like an exception of its own.
 class ThrowingHooks : public LoadHooks {
 public:
-    LoadRule FindRule(const XMLNode&) override { throw xercesc::SAXException(u"the parser gave up"); }
+    void StartDocument() override { throw xercesc::SAXException(u"the parser gave up"); }
 };
 
 TEST(ParserMessages, ParserExceptionIsShownAndReported)

@@ -1,0 +1,107 @@
+#pragma once
+// The parser's content events of one stretch of a document, written down in a compact form so
+// the tree can be built from them later, possibly on another thread. Each event is a kind unit
+// followed by its position (line and column after the event, as the parser's locator gives
+// them) and its data; numbers take two or four units, strings are a length and their units.
+//
+//   Start     name, attribute count, then per attribute its name and its value
+//   End       (nothing more)
+//   Text      the characters
+//   Position  (nothing more): comments, processing instructions, CDATA bounds, entity bounds
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace velmark {
+
+enum class LoadEvent : char16_t { Start = 1, End, Text, Position };
+
+class EventBatch {
+public:
+    EventBatch() = default;
+    EventBatch(EventBatch&&) noexcept = default;
+    EventBatch& operator=(EventBatch&&) noexcept = default;
+
+    size_t Size() const { return m_size; }
+    size_t Capacity() const { return m_capacity; }
+    bool Empty() const { return m_size == 0; }
+    void Clear() { m_size = 0; }
+    const char16_t* Data() const { return m_data.get(); }
+
+    // Writing one event: Begin, then its numbers and strings.
+    void Begin(LoadEvent kind, int32_t line, int32_t column)
+    {
+        Reserve(5);
+        char16_t* p = m_data.get() + m_size;
+        p[0] = static_cast<char16_t>(kind);
+        Store32(p + 1, static_cast<uint32_t>(line));
+        Store32(p + 3, static_cast<uint32_t>(column));
+        m_size += 5;
+    }
+    void Put32(uint32_t value)
+    {
+        Reserve(2);
+        Store32(m_data.get() + m_size, value);
+        m_size += 2;
+    }
+    void PutString(std::u16string_view text)
+    {
+        Reserve(4 + text.size());
+        char16_t* p = m_data.get() + m_size;
+        const uint64_t n = text.size();
+        Store32(p, static_cast<uint32_t>(n));
+        Store32(p + 2, static_cast<uint32_t>(n >> 32));
+        if (!text.empty())
+            std::memcpy(p + 4, text.data(), text.size() * sizeof(char16_t));
+        m_size += 4 + text.size();
+    }
+
+private:
+    static void Store32(char16_t* p, uint32_t value)
+    {
+        p[0] = static_cast<char16_t>(value);
+        p[1] = static_cast<char16_t>(value >> 16);
+    }
+    void Reserve(size_t more)
+    {
+        if (m_capacity - m_size < more)
+            Grow(more);
+    }
+    void Grow(size_t more);
+
+    std::unique_ptr<char16_t[]> m_data;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
+// Reads the events of a batch in order.
+class EventReader {
+public:
+    explicit EventReader(const EventBatch& batch) : m_p(batch.Data()), m_end(batch.Data() + batch.Size()) {}
+
+    bool AtEnd() const { return m_p == m_end; }
+    LoadEvent Kind() { return static_cast<LoadEvent>(*m_p++); }
+    uint32_t Get32()
+    {
+        const uint32_t value = uint32_t(m_p[0]) | (uint32_t(m_p[1]) << 16);
+        m_p += 2;
+        return value;
+    }
+    int32_t GetInt() { return static_cast<int32_t>(Get32()); }
+    std::u16string_view GetString()
+    {
+        const uint64_t low = Get32();
+        const uint64_t n = low | (uint64_t(Get32()) << 32);
+        const std::u16string_view text(m_p, static_cast<size_t>(n));
+        m_p += n;
+        return text;
+    }
+
+private:
+    const char16_t* m_p;
+    const char16_t* m_end;
+};
+
+}  // namespace velmark

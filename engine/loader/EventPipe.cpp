@@ -1,0 +1,117 @@
+#include "engine/loader/EventPipe.h"
+
+#include <utility>
+
+namespace velmark {
+
+namespace {
+// A batch that grew far beyond the usual size for one huge event is not kept for reuse.
+constexpr size_t kKeepCapacity = EventPipe::kBatchUnits * 4;
+}  // namespace
+
+EventPipe::EventPipe(std::function<void(const EventBatch&)> apply) : m_apply(std::move(apply)) {}
+
+EventPipe::~EventPipe() { Finish(); }
+
+void EventPipe::Hand()
+{
+    if (!m_thread.joinable()) {
+        if (m_handed < kInlineBatches) {
+            ++m_handed;
+            m_apply(m_current);
+            m_current.Clear();
+            return;
+        }
+        StartThread();
+    }
+    std::unique_lock lock(m_mutex);
+    if (m_queue.size() >= kMaxQueued) {
+        m_parserWaiting = true;
+        m_room.wait(lock, [&] { return m_queue.size() < kMaxQueued; });
+        m_parserWaiting = false;
+    }
+    m_queue.push_back(std::move(m_current));
+    m_current = TakeFree();
+    if (m_builderWaiting)
+        m_work.notify_one();
+}
+
+EventBatch EventPipe::TakeFree()
+{
+    if (m_free.empty())
+        return EventBatch();
+    EventBatch batch = std::move(m_free.back());
+    m_free.pop_back();
+    return batch;
+}
+
+void EventPipe::StartThread()
+{
+    m_quit = false;
+    m_thread = std::thread([this] { Run(); });
+}
+
+void EventPipe::Run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (m_queue.empty()) {
+            if (m_quit)
+                return;
+            m_builderWaiting = true;
+            m_work.wait(lock, [&] { return !m_queue.empty() || m_quit; });
+            m_builderWaiting = false;
+            continue;
+        }
+        EventBatch batch = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_busy = true;
+        lock.unlock();
+        m_apply(batch);
+        batch.Clear();
+        lock.lock();
+        m_busy = false;
+        if (batch.Capacity() <= kKeepCapacity)
+            m_free.push_back(std::move(batch));
+        if (m_parserWaiting)
+            m_room.notify_one();
+    }
+}
+
+void EventPipe::Flush()
+{
+    if (!m_thread.joinable()) {
+        if (!m_current.Empty())
+            m_apply(m_current);
+        m_current.Clear();
+        return;
+    }
+    std::unique_lock lock(m_mutex);
+    if (!m_current.Empty()) {
+        m_queue.push_back(std::move(m_current));
+        m_current = TakeFree();
+        if (m_builderWaiting)
+            m_work.notify_one();
+    }
+    m_parserWaiting = true;
+    m_room.wait(lock, [&] { return m_queue.empty() && !m_busy; });
+    m_parserWaiting = false;
+}
+
+void EventPipe::Finish()
+{
+    Flush();
+    if (m_thread.joinable()) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_quit = true;
+        }
+        m_work.notify_one();
+        m_thread.join();
+    }
+    m_handed = 0;
+    if (m_current.Capacity() > kKeepCapacity)
+        m_current = EventBatch();
+}
+
+}  // namespace velmark

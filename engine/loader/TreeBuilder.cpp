@@ -1,0 +1,314 @@
+#include "engine/loader/TreeBuilder.h"
+
+#include "engine/loader/EventBatch.h"
+#include "engine/loader/SAX2CountHandlers.h"
+#include "engine/loader/Summaries.h"
+#include "engine/model/Hashing.h"
+#include "engine/model/NameTable.h"
+#include "engine/model/XMLTree.h"
+#include "engine/normalize/Normalize.h"
+#include "engine/options/CompareOptions.h"
+
+#include <algorithm>
+#include <new>
+
+namespace velmark {
+namespace {
+
+// How a value takes part in hashes: a date when dates are normalized and it reads as one, else a
+// normalized number when numbers are normalized and it reads as one, else its own text.
+AttributeValueHash ValueHashOf(std::u16string_view value, const CompareOptions& options)
+{
+    AttributeValueHash r;
+    if (options.NormalizeDate != 0 && value.size() > 5) {
+        if (const auto date = NormalizeDateValue(value, options.FlagNormalizeDate)) {
+            r.isDate = true;
+            r.date = *date;
+            return r;
+        }
+    }
+    if (options.NormalizeNumber) {
+        if (const auto number = NormalizeNumber(value, options.DecimalPlaces, options.SignificantFigures)) {
+            r.value = HashValue(number->View());
+            return r;
+        }
+    }
+    r.value = HashValue(value);
+    return r;
+}
+
+}  // namespace
+
+void TreeBuilder::StartDocument(XMLTree& document)
+{
+    m_document = &document;
+    m_line = 1;
+    m_column = 1;
+    m_elementCount = 0;
+    m_parentPathHash = 0;
+    m_open.clear();
+    for (std::u16string& t : m_texts)
+        if (t.capacity() > (1u << 20))
+            std::u16string().swap(t);
+    m_outside.clear();
+    m_runStart = 0;
+    m_runHasContent = false;
+    m_progress = 0;
+    m_published.store(0, std::memory_order_relaxed);
+    m_notices.clear();
+    m_attention.store(false, std::memory_order_relaxed);
+    m_failed = m_outOfMemory = false;
+    m_faultText.clear();
+}
+
+void TreeBuilder::Apply(const EventBatch& batch) noexcept
+{
+    if (m_failed)
+        return;
+    EventReader events(batch);
+    try {
+        Build(events);
+    } catch (const std::bad_alloc&) {
+        m_outOfMemory = true;
+        Fail(u"");
+    } catch (...) {
+        Fail(u"The document could not be built from the parser's events");
+    }
+    m_published.store(m_progress, std::memory_order_relaxed);
+}
+
+void TreeBuilder::Build(EventReader& events)
+{
+    while (!events.AtEnd() && !m_failed) {
+        const LoadEvent kind = events.Kind();
+        const int32_t line = events.GetInt();
+        const int32_t column = events.GetInt();
+        switch (kind) {
+        case LoadEvent::Start:
+            OnStart(events);
+            break;
+        case LoadEvent::End:
+            m_line = line;
+            m_column = column;
+            OnEnd();
+            continue;
+        case LoadEvent::Text:
+            OnText(events.GetString());
+            break;
+        case LoadEvent::Position:
+            break;
+        }
+        m_line = line;
+        m_column = column;
+    }
+}
+
+std::vector<TreeBuilder::Notice> TreeBuilder::TakeNotices()
+{
+    std::vector<Notice> notices;
+    notices.swap(m_notices);
+    m_attention.store(m_failed, std::memory_order_relaxed);
+    return notices;
+}
+
+void TreeBuilder::AddNotice(std::u16string_view text, std::u16string_view caption)
+{
+    m_notices.push_back({std::u16string(text), std::u16string(caption)});
+    m_attention.store(true, std::memory_order_relaxed);
+}
+
+void TreeBuilder::Fail(std::u16string_view text)
+{
+    m_failed = true;
+    m_faultText = text;
+    m_attention.store(true, std::memory_order_relaxed);
+}
+
+void TreeBuilder::FlushRun()
+{
+    std::u16string& target = m_open.empty() ? m_outside : m_texts[m_open.size() - 1];
+    if (m_runHasContent) {
+        size_t end = target.size();
+        while (end > m_runStart && target[end - 1] <= 0x20)
+            --end;
+        target.resize(end);
+        m_progress += end - m_runStart;
+    }
+    if (m_open.empty())
+        m_outside.clear();
+    m_runHasContent = false;
+}
+
+void TreeBuilder::OnText(std::u16string_view chars)
+{
+    const char16_t* p = chars.data();
+    size_t n = chars.size();
+    if (!m_runHasContent) {
+        while (n > 0 && *p <= 0x20) {
+            ++p;
+            --n;
+        }
+        m_runHasContent = n > 0;
+    }
+    std::u16string& target = m_open.empty() ? m_outside : m_texts[m_open.size() - 1];
+    target.append(p, n);
+}
+
+XMLNode* TreeBuilder::CreateElement(std::u16string_view name)
+{
+    const HashItem* entry = nullptr;
+    if (name.empty()) {
+        AddNotice(u"Element Name is empty", u"XML Error");
+    } else {
+        entry = m_session.names->Intern(name, m_session.options->XMLElementCaseSensitive != 0);
+        if (!entry)
+            AddNotice(u"Element is empty", u"XML Error");
+    }
+    return m_document->Create(entry, m_parentPathHash, m_line, static_cast<uint32_t>(std::max(m_column, 0)));
+}
+
+void TreeBuilder::OnStart(EventReader& events)
+{
+    FlushRun();
+    XMLNode* node = CreateElement(events.GetString());
+    m_progress += 20;
+    const LoadRule rule = m_session.hooks->FindRule(*node);
+    AddAttributes(*node, rule, events, events.Get32());
+    m_parentPathHash = node->pathHash;
+    m_document->AppendChild(m_open.empty() ? nullptr : m_open.back().node, node);
+    m_open.push_back({node, rule});
+    if (m_texts.size() < m_open.size())
+        m_texts.resize(m_open.size());
+    m_texts[m_open.size() - 1].clear();
+    m_runStart = 0;
+    m_runHasContent = false;
+}
+
+void TreeBuilder::AddAttributes(XMLNode& node, const LoadRule& rule, EventReader& events, uint32_t count)
+{
+    const CompareOptions& options = *m_session.options;
+    LoadHooks& hooks = *m_session.hooks;
+    const bool caseSensitive = options.XMLAttributeCaseSensitive != 0;
+    XMLNode* shadow = nullptr;
+    if (rule.ignoresSpecified && rule.hasCondition) {
+        shadow = m_document->CreateDetached();
+        node.partner = shadow;
+        node.partnerIsShadow = 1;
+    }
+    m_attrText.clear();
+    for (uint32_t i = 0; i < count; ++i) {
+        const std::u16string_view name = events.GetString();
+        const std::u16string_view value = events.GetString();
+        m_attrText.append(name).append(1, u'=').append(1, kAttrOpenQuote).append(value);
+        m_attrText.append(1, kAttrCloseQuote).append(1, u' ');
+        const uint32_t hash = NameHash32(name, caseSensitive);
+        if (rule.hasCondition && !(node.ignoreFlags & kConditionEvaluated))
+            node.ignoreFlags = static_cast<uint8_t>((node.ignoreFlags | hooks.EvaluateCondition(rule, hash, value)) & 0xF0);
+        if (hooks.IsCommonIgnored(hash)) {
+            node.ignoreFlags |= kIgnoreAttributeDropped;
+            continue;
+        }
+        const AttributeValueHash valueHash = ValueHashOf(value, options);
+        if (shadow)
+            shadow->attrWeight += AddAttributeHash(shadow->attrHash, name, valueHash, caseSensitive);
+        if (rule.ignoresSpecified && hooks.Lists(rule, hash))
+            continue;
+        node.attrWeight += AddAttributeHash(node.attrHash, name, valueHash, caseSensitive);
+        if (hooks.IsKeyAttribute(node, hash, name)) {
+            auto* raw = static_cast<std::byte*>(m_document->pool.Allocate(sizeof(uint64_t) * (kModes + 1)));
+            auto* key = reinterpret_cast<uint64_t*>((reinterpret_cast<uintptr_t>(raw) + 7) & ~uintptr_t(7));
+            std::fill(key, key + kModes, 0);
+            AddAttributeHash(key, name, valueHash, caseSensitive);
+            node.keyAttrHash = key;
+        }
+    }
+    if (m_attrText.empty())
+        return;
+    m_attrText.pop_back();
+    m_progress += m_attrText.size();
+    if (m_attrText.size() > UINT32_MAX)
+        return Fail(u"The attributes of an element are longer than 4294967295 characters");
+    if (!m_session.keepAttrText)
+        return;
+    node.attrText = m_document->pool.Copy(m_attrText);
+    node.attrTextLength = static_cast<uint32_t>(m_attrText.size());
+}
+
+void TreeBuilder::OnEnd()
+{
+    ++m_elementCount;
+    FlushRun();
+    FinishElement(m_open.back());
+    m_open.pop_back();
+    if (!m_open.empty()) {
+        m_parentPathHash = m_open.back().node->pathHash;
+        m_runStart = m_texts[m_open.size() - 1].size();
+    } else {
+        m_runStart = 0;
+    }
+    m_runHasContent = false;
+}
+
+void TreeBuilder::HashOwnText(XMLNode& node, const LoadRule& rule, std::u16string_view text)
+{
+    if (rule.hasCondition && !(node.ignoreFlags & kConditionEvaluated))
+        node.ignoreFlags =
+            static_cast<uint8_t>((node.ignoreFlags | m_session.hooks->EvaluateCondition(rule, 0, text)) & 0xF0);
+    const AttributeValueHash v = ValueHashOf(text, *m_session.options);
+    for (int m = 0; m < kModes; ++m)
+        node.textHash[m] = AddHalves(node.textHash[m], v.isDate ? v.date : v.value.mode[m]);
+    node.textWeight += v.isDate ? 10u : v.value.nonWhiteSpace;
+}
+
+void TreeBuilder::FinishElement(OpenElement& open)
+{
+    XMLNode& node = *open.node;
+    node.endColumn = static_cast<uint32_t>(std::max(m_column, 0));
+    node.lineSpan = static_cast<uint32_t>(std::max<int64_t>(0, int64_t(m_line) - (int64_t(node.line) + 1)));
+    const std::u16string& text = m_texts[m_open.size() - 1];
+    if (!text.empty()) {
+        if (text.size() > UINT32_MAX)
+            return Fail(u"The text of an element is longer than 4294967295 characters");
+        if (m_session.keepText)
+            node.text = m_document->pool.Copy(text);
+        node.textLength = static_cast<uint32_t>(text.size());
+        HashOwnText(node, open.rule, text);
+    }
+    if (node.partnerIsShadow) {
+        const XMLNode* shadow = node.partner;
+        if (!m_session.hooks->SpecifiedStayIgnored(open.rule, node)) {
+            std::copy(shadow->attrHash, shadow->attrHash + kModes, node.attrHash);
+            node.attrWeight = shadow->attrWeight;
+        }
+        node.partner = nullptr;
+        node.partnerIsShadow = 0;
+    }
+    if (!m_document->BuildChildGroups(node))
+        AddNotice(u"Too many elements", u"Application Error");
+    m_session.hooks->ElementEnded(node, open.rule);
+    if (m_session.variant == LoadVariant::Library) {
+        const CompareOptions& options = *m_session.options;
+        SummarizeElement(node, {options.Mode(), options.IgnoreAttributes != 0, options.IgnoreValues != 0},
+                         *m_session.hooks);
+    }
+}
+
+void TreeBuilder::AddDocumentItem()
+{
+    XMLNode* item = m_document->Create(NameTable::DocumentItem(), 0, 0, 0);
+    item->descendantCount = m_elementCount - 1;
+    item->endColumn = static_cast<uint32_t>(std::max(m_column, 0));
+    item->lineSpan = static_cast<uint32_t>(std::max<int64_t>(0, int64_t(m_line) - (int64_t(item->line) + 1)));
+    item->partner = item;
+    m_document->documentItem = item;
+}
+
+void TreeBuilder::EndDocument()
+{
+    if (m_elementCount >= 2)
+        AddDocumentItem();
+    m_document->elementCount = m_elementCount;
+    m_document->lineCount = static_cast<uint32_t>(std::max(m_line, 0));
+}
+
+}  // namespace velmark
