@@ -36,12 +36,16 @@ void EventPipe::Hand()
         m_work.notify_one();
 }
 
+// The builder's core still holds the lines of a batch it has just read; were the parser to write
+// that batch again at once, each of its writes would wait for the line to come back from the other
+// core. Built batches are reused oldest first, and only once kRingBatches of them wait, by which
+// time the builder's own work has pushed their lines out of its caches.
 EventBatch EventPipe::TakeFree()
 {
-    if (m_free.empty())
+    if (m_free.size() < kRingBatches)
         return EventBatch();
-    EventBatch batch = std::move(m_free.back());
-    m_free.pop_back();
+    EventBatch batch = std::move(m_free.front());
+    m_free.pop_front();
     return batch;
 }
 

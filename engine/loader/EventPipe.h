@@ -13,7 +13,6 @@
 #include <functional>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace velmark {
 
@@ -25,6 +24,8 @@ public:
     static constexpr unsigned kInlineBatches = 8;
     // Batches waiting for the builder before the parser waits.
     static constexpr size_t kMaxQueued = 8;
+    // Built batches set aside before one is written again (see TakeFree).
+    static constexpr size_t kRingBatches = 32;
 
     // `apply` builds from one batch; it must not throw.
     explicit EventPipe(std::function<void(const EventBatch&)> apply);
@@ -63,7 +64,7 @@ private:
     std::condition_variable m_work;  // the builder waits for batches
     std::condition_variable m_room;  // the parser waits for room or for the builder to be idle
     std::deque<EventBatch> m_queue;
-    std::vector<EventBatch> m_free;
+    std::deque<EventBatch> m_free;  // built batches, oldest first
     bool m_busy = false;
     bool m_quit = false;
     bool m_builderWaiting = false;

@@ -9,6 +9,8 @@
 #include "platform/Utf.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/XMLEntityDecl.hpp>
+#include <xercesc/internal/ReaderMgr.hpp>
 #include <xercesc/framework/URLInputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
@@ -147,13 +149,27 @@ SAX2CountHandlers::SAX2CountHandlers(LoadSession& session)
 {
 }
 
-bool SAX2CountHandlers::Stopping() const
+bool SAX2CountHandlers::ContinuesAfterFatal() const { return m_session.options->ContinueAfterFatalError; }
+
+void SAX2CountHandlers::setDocumentLocator(const xercesc::Locator* const locator)
 {
-    return Stopped() || (m_hadFatal && !m_session.options->ContinueAfterFatalError);
+    m_locator = locator;
+    m_readers = dynamic_cast<const xercesc::ReaderMgr*>(locator);
 }
 
 void SAX2CountHandlers::RefreshPosition()
 {
+    // The locator reports the position in the innermost external entity; while no internal
+    // entity is being expanded, that is the current reader's, read here without the search.
+    if (m_readers) {
+        const xercesc::XMLEntityDecl* entity = m_readers->getCurrentEntity();
+        if (!entity || entity->isExternal()) {
+            const xercesc::XMLReader* reader = m_readers->getCurrentReader();
+            m_line = ToLine(reader->getLineNumber());
+            m_column = ToLine(reader->getColumnNumber());
+            return;
+        }
+    }
     if (!m_locator)
         return;
     m_line = ToLine(m_locator->getLineNumber());
@@ -314,7 +330,7 @@ void SAX2CountHandlers::endDocument()
     if (Stopping())
         return;
     MarkPosition();
-    Sync();
+    Attend();
     if (Stopping())
         return;
     ReportProgress();

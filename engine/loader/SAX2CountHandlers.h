@@ -24,6 +24,10 @@
 #include <string_view>
 #include <vector>
 
+XERCES_CPP_NAMESPACE_BEGIN
+class ReaderMgr;
+XERCES_CPP_NAMESPACE_END
+
 namespace velmark {
 
 struct CompareOptions;
@@ -70,6 +74,7 @@ public:
         m_systemId = systemId;
         m_hadError = m_hadFatal = m_stopped = false;
         m_builder.StartDocument(document);
+        m_continueAfterFatal = ContinuesAfterFatal();
     }
     // Ends the building of the current load, however its parse ended: every event handed on is
     // built, waiting boxes are shown, and a fault of the builder becomes a fatal message. True
@@ -79,8 +84,9 @@ public:
     bool HadError() const { return m_hadError; }
     bool HadFatal() const { return m_hadFatal; }
     bool Stopped() const { return m_stopped || m_builder.Failed(); }
-    // The stop rule: events are ignored from now on.
-    bool Stopping() const;
+    // The stop rule: events are ignored from now on. (A fault of the builder reaches this side
+    // through Poll, which stops the load; the builder's own fields are not read per event.)
+    bool Stopping() const { return m_stopped || (m_hadFatal && !m_continueAfterFatal); }
     uint64_t ProgressCount() const { return m_builder.ProgressCount(); }
 
     // Reports a fatal problem found by the loader itself (a bound crossed, the parser out of
@@ -93,7 +99,7 @@ public:
                  bool warningIcon) const;
 
     // Content events.
-    void setDocumentLocator(const xercesc::Locator* const locator) override { m_locator = locator; }
+    void setDocumentLocator(const xercesc::Locator* const locator) override;
     void startDocument() override;
     void endDocument() override;
     void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
@@ -122,6 +128,7 @@ public:
     xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override;
 
 private:
+    bool ContinuesAfterFatal() const;
     void RefreshPosition();
     void MarkPosition();
     // Per content event: a cancel request stops the load, and what the builder left for this
@@ -150,6 +157,7 @@ private:
     LoadSession& m_session;
     XMLTree* m_document = nullptr;
     const xercesc::Locator* m_locator = nullptr;
+    const xercesc::ReaderMgr* m_readers = nullptr;  // the locator, when it is the parser's reader manager
     TreeBuilder m_builder;
     EventPipe m_pipe;
 
@@ -160,6 +168,7 @@ private:
     bool m_hadError = false;
     bool m_hadFatal = false;
     bool m_stopped = false;
+    bool m_continueAfterFatal = false;
     uint64_t m_progressShown = 0;
     uint64_t m_delivered = 0;
     std::u16string m_systemId;  // of the document being loaded
