@@ -3,14 +3,245 @@
 #include "engine/UpperCase.h"
 #include "engine/model/XMLNode.h"
 
+#include <algorithm>
 #include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velmark {
 namespace {
 
 inline uint32_t Low32(uint64_t v) { return static_cast<uint32_t>(v); }
 
-inline uint32_t Step37(uint32_t h, char16_t ch) { return (h >> 24) + h * 37u + ch; }
+// One mode's pair of hash chains.
+struct Chain {
+    uint32_t h37 = 0;
+    uint32_t h19 = 0;
+
+    void Add(char16_t ch)
+    {
+        h37 = (h37 >> 24) + h37 * 37u + ch;
+        h19 = h19 * 19u + ch;
+    }
+    uint64_t Value() const { return (static_cast<uint64_t>(h19) << 32) | h37; }
+};
+
+// Tab, line feed, carriage return and space as bits of a word indexed by the unit.
+constexpr uint64_t kWhiteSpaceBits = (1ull << 9) | (1ull << 10) | (1ull << 13) | (1ull << 32);
+
+// 1 for XML white space, else 0; without branches, as text mixes white space in at random.
+inline uint32_t WhiteSpaceBit(char16_t ch)
+{
+    return static_cast<uint32_t>((kWhiteSpaceBits >> (ch & 63u)) & 1u) & static_cast<uint32_t>(ch < 64);
+}
+
+// What a value holds beyond units that every mode hashes alike.
+struct ValueShape {
+    bool whiteSpace = false;  // some unit is XML white space
+    bool caseChange = false;  // some unit upper-cases to another unit
+};
+
+// One cheap pass that tells which modes can differ.
+ValueShape InspectValue(const char16_t* p, size_t n)
+{
+    size_t i = 0;
+    uint32_t white = 0;
+    uint32_t lower = 0;
+    uint32_t all = 0;
+#if defined(__SSE2__)
+    if (n >= 8) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i smallA = _mm_set1_epi16(u'a');
+        const __m128i letters = _mm_set1_epi16(25);
+        const __m128i asciiTop = _mm_set1_epi16(0x7F);
+        __m128i whiteSeen = zero;
+        __m128i lowerSeen = zero;
+        __m128i highSeen = zero;
+        auto inspect = [&](const char16_t* at) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i ws = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi16(x, _mm_set1_epi16(u' ')), _mm_cmpeq_epi16(x, _mm_set1_epi16(u'\t'))),
+                _mm_or_si128(_mm_cmpeq_epi16(x, _mm_set1_epi16(u'\n')), _mm_cmpeq_epi16(x, _mm_set1_epi16(u'\r'))));
+            whiteSeen = _mm_or_si128(whiteSeen, ws);
+            // x - 'a' (wrapping) is at most 25 exactly for 'a'..'z': the saturating subtraction
+            // of 25 leaves zero there and only there.
+            lowerSeen = _mm_or_si128(lowerSeen, _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(x, smallA), letters), zero));
+            highSeen = _mm_or_si128(highSeen, _mm_subs_epu16(x, asciiTop));
+        };
+        for (; i + 8 <= n; i += 8)
+            inspect(p + i);
+        // The last units are read once more in a full load that ends with the value.
+        if (i < n)
+            inspect(p + n - 8);
+        i = n;
+        white = _mm_movemask_epi8(whiteSeen);
+        lower = _mm_movemask_epi8(lowerSeen);
+        all = _mm_movemask_epi8(_mm_cmpeq_epi16(highSeen, zero)) != 0xFFFF ? 0x80 : 0;
+    }
+#endif
+    for (; i < n; ++i) {
+        const char16_t ch = p[i];
+        white |= WhiteSpaceBit(ch);
+        lower |= static_cast<uint32_t>(ch - u'a') < 26u;
+        all |= ch;
+    }
+    ValueShape shape;
+    shape.whiteSpace = white != 0;
+    shape.caseChange = lower != 0;
+    if (!shape.caseChange && all >= 0x80) {
+        for (size_t j = 0; j < n; ++j) {
+            if (p[j] >= 0x80 && UpperCase(p[j]) != p[j]) {
+                shape.caseChange = true;
+                break;
+            }
+        }
+    }
+    return shape;
+}
+
+// Upper-cases n units from `p` into `out`.
+void UpperInto(const char16_t* p, size_t n, char16_t* out)
+{
+#if defined(__SSE2__)
+    if (n >= 8) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i smallA = _mm_set1_epi16(u'a');
+        const __m128i letters = _mm_set1_epi16(25);
+        const __m128i caseBit = _mm_set1_epi16(0x20);
+        const __m128i asciiTop = _mm_set1_epi16(0x7F);
+        auto upper8 = [&](size_t at) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            // x - 'a' (wrapping) is at most 25 exactly for 'a'..'z': the saturating subtraction
+            // of 25 leaves zero there and only there.
+            const __m128i lower = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(x, smallA), letters), zero);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_sub_epi16(x, _mm_and_si128(lower, caseBit)));
+            // Units past ASCII go through the table one by one: two mask bits per unit.
+            unsigned high = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(x, asciiTop), zero))) & 0xFFFFu;
+            while (high) {
+                const size_t j = at + static_cast<size_t>(std::countr_zero(high)) / 2;
+                out[j] = UpperCase(p[j]);
+                high &= high - 1;
+                high &= high - 1;
+            }
+        };
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8)
+            upper8(i);
+        // The last units again in a full load that ends with the value.
+        if (i < n)
+            upper8(n - 8);
+        return;
+    }
+#endif
+    for (size_t i = 0; i < n; ++i)
+        out[i] = UpperCase(p[i]);
+}
+
+// Copies the units of `p` that are not white space into `out`, and the matching units of `up`
+// into `upOut` unless `up` is null; returns how many were kept.
+size_t DropWhiteSpace(const char16_t* p, const char16_t* up, size_t n, char16_t* out, char16_t* upOut)
+{
+    size_t k = 0;
+    if (up) {
+        for (size_t i = 0; i < n; ++i) {
+            out[k] = p[i];
+            upOut[k] = up[i];
+            k += 1u - WhiteSpaceBit(p[i]);
+        }
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            out[k] = p[i];
+            k += 1u - WhiteSpaceBit(p[i]);
+        }
+    }
+    return k;
+}
+
+// The chains of the four modes, named by the units they read.
+struct ModeChains {
+    Chain exact;         // every unit as is
+    Chain upper;         // every unit upper-cased
+    Chain compact;       // units other than white space, as is
+    Chain upperCompact;  // units other than white space, upper-cased
+};
+
+// Runs `a` over the n units at `x` and `b` over the first m <= n units at `y`. Each chain is a
+// serial dependency, so two in one loop take about the time of one.
+void RunTwo(Chain& a, const char16_t* x, size_t n, Chain& b, const char16_t* y, size_t m)
+{
+    Chain ca = a;
+    Chain cb = b;
+    size_t i = 0;
+    for (; i < m; ++i) {
+        ca.Add(x[i]);
+        cb.Add(y[i]);
+    }
+    for (; i < n; ++i)
+        ca.Add(x[i]);
+    a = ca;
+    b = cb;
+}
+
+// Runs all four chains over one block: `x` and its upper-cased `up` (n units), and the same
+// without white space, `cx` and `cup` (k <= n units).
+void RunFour(ModeChains& c, const char16_t* x, const char16_t* up, size_t n, const char16_t* cx,
+             const char16_t* cup, size_t k)
+{
+    ModeChains s = c;
+    size_t i = 0;
+    for (; i < k; ++i) {
+        s.exact.Add(x[i]);
+        s.upper.Add(up[i]);
+        s.compact.Add(cx[i]);
+        s.upperCompact.Add(cup[i]);
+    }
+    for (; i < n; ++i) {
+        s.exact.Add(x[i]);
+        s.upper.Add(up[i]);
+    }
+    c = s;
+}
+
+// Runs the chains that a value of this shape needs, a block at a time: the upper-cased and the
+// white-space-free units are made ahead of the chains, which keeps table lookups and branches
+// out of the hashing loops. Returns the count of units other than white space.
+size_t RunModes(const char16_t* p, size_t n, ValueShape shape, ModeChains& c)
+{
+    constexpr size_t kBlock = 256;
+    char16_t up[kBlock];
+    char16_t kept[kBlock];
+    char16_t upKept[kBlock];
+    size_t keptTotal = 0;
+    for (size_t at = 0; at < n; at += kBlock) {
+        const size_t len = std::min(kBlock, n - at);
+        const char16_t* s = p + at;
+        if (!shape.whiteSpace) {
+            UpperInto(s, len, up);
+            RunTwo(c.exact, s, len, c.upper, up, len);
+            keptTotal += len;
+        } else if (!shape.caseChange) {
+            const size_t k = DropWhiteSpace(s, nullptr, len, kept, nullptr);
+            RunTwo(c.exact, s, len, c.compact, kept, k);
+            keptTotal += k;
+        } else {
+            UpperInto(s, len, up);
+            const size_t k = DropWhiteSpace(s, up, len, kept, upKept);
+            RunFour(c, s, up, len, kept, upKept, k);
+            keptTotal += k;
+        }
+    }
+    // The chains left out read the same units as the ones run.
+    if (!shape.whiteSpace) {
+        c.compact = c.exact;
+        c.upperCompact = c.upper;
+    } else if (!shape.caseChange) {
+        c.upper = c.exact;
+        c.upperCompact = c.compact;
+    }
+    return keptTotal;
+}
 
 }  // namespace
 
@@ -38,27 +269,27 @@ uint16_t NameHash16(std::u16string_view name, bool caseSensitive)
 
 ValueHash HashValue(std::u16string_view value)
 {
-    uint32_t h37[kModes] = {};
-    uint32_t h19[kModes] = {};
-    uint32_t count = 0;
-    for (const char16_t ch : value) {
-        const char16_t up = UpperCase(ch);
-        h37[0] = Step37(h37[0], ch);
-        h19[0] = h19[0] * 19u + ch;
-        h37[2] = Step37(h37[2], up);
-        h19[2] = h19[2] * 19u + up;
-        if (!IsXmlWhiteSpace(ch)) {
-            ++count;
-            h37[1] = Step37(h37[1], ch);
-            h19[1] = h19[1] * 19u + ch;
-            h37[3] = Step37(h37[3], up);
-            h19[3] = h19[3] * 19u + up;
-        }
-    }
+    const char16_t* p = value.data();
+    const size_t n = value.size();
+    // Without white space the white-space modes read what the others read, and when
+    // upper-casing changes nothing the case modes read what the exact ones read: only the chains
+    // that can differ are run. Numbers, dates, ids and codes need one.
+    const ValueShape shape = InspectValue(p, n);
     ValueHash r;
-    for (int m = 0; m < kModes; ++m)
-        r.mode[m] = (static_cast<uint64_t>(h19[m]) << 32) | h37[m];
-    r.nonWhiteSpace = count;
+    if (!shape.whiteSpace && !shape.caseChange) {
+        Chain exact;
+        for (size_t i = 0; i < n; ++i)
+            exact.Add(p[i]);
+        r.mode[0] = r.mode[1] = r.mode[2] = r.mode[3] = exact.Value();
+        r.nonWhiteSpace = static_cast<uint32_t>(n);
+        return r;
+    }
+    ModeChains c;
+    r.nonWhiteSpace = static_cast<uint32_t>(RunModes(p, n, shape, c));
+    r.mode[0] = c.exact.Value();
+    r.mode[1] = c.compact.Value();
+    r.mode[2] = c.upper.Value();
+    r.mode[3] = c.upperCompact.Value();
     return r;
 }
 

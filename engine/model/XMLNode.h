@@ -71,7 +71,6 @@ struct XMLNode {
     int32_t line = 0;  // zero-based line of the start tag
     uint32_t childCount = 0;
     uint32_t descendantCount = 0;  // counted descendants, ignored ones excluded
-    uint32_t groupCount = 0;
     uint32_t textWeight = 0;
     uint32_t attrWeight = 0;
     uint32_t textLength = 0;
@@ -80,13 +79,16 @@ struct XMLNode {
     uint32_t endColumn = 0;  // parser column at the end tag
     uint32_t lineSpan = 0;   // line breaks between start-tag and end-tag positions
 
+    // Fifteen bits hold the count: the loader keeps at most 2048 groups per element. The two
+    // fields share one word; both are written only by the thread that loads or compares.
+    uint16_t groupCount : 15 = 0;
+    uint16_t partnerIsShadow : 1 = 0;  // `partner` holds the loading shadow record
     uint8_t ignoreState = kCompared;
     uint8_t diffFlags = 0;
     uint8_t ignoreFlags = 0;
     uint8_t attrRows = 0;
     uint8_t textRows = 0;
     uint8_t rowCount = 0;
-    uint8_t partnerIsShadow = 0;  // `partner` holds the loading shadow record
 
     int32_t NameId() const { return name ? name->id : 0; }
     std::u16string_view NameForm() const { return name ? name->Form() : std::u16string_view(); }
@@ -107,5 +109,8 @@ struct XMLNode {
         pathHash = static_cast<int32_t>(base + static_cast<uint32_t>(NameId()));
     }
 };
+
+// Records are most of a loaded document's memory.
+static_assert(sizeof(XMLNode) <= 232, "XMLNode has grown");
 
 }  // namespace velmark
