@@ -1,13 +1,13 @@
 #pragma once
 // The parser's content events of one stretch of a document, written down in a compact form so
 // the tree can be built from them later, possibly on another thread. Each event is a kind unit
-// followed by its position (line and column after the event, as the parser's locator gives
-// them) and its data; numbers take two or four units, strings are a length and their units.
+// followed by its data; numbers take two units, strings a four-unit length and their units.
+// Positions are line and column as the parser's locator gives them.
 //
-//   Start     name, attribute count, then per attribute its name and its value
-//   End       (nothing more)
-//   Text      the characters
-//   Position  (nothing more): comments, processing instructions, CDATA bounds, entity bounds
+//   Start  the position before the start tag (after the parser's previous event), the name, the
+//          attribute count, then per attribute its name and its value
+//   End    the position after the end tag
+//   Text   the characters
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,7 +16,7 @@
 
 namespace velmark {
 
-enum class LoadEvent : char16_t { Start = 1, End, Text, Position };
+enum class LoadEvent : char16_t { Start = 1, End, Text };
 
 class EventBatch {
 public:
@@ -28,9 +28,11 @@ public:
     size_t Capacity() const { return m_capacity; }
     bool Empty() const { return m_size == 0; }
     void Clear() { m_size = 0; }
+    // Drops the events written after the batch had `size` units.
+    void Truncate(size_t size) { m_size = size < m_size ? size : m_size; }
     const char16_t* Data() const { return m_data.get(); }
 
-    // Writing one event: Begin, then its numbers and strings.
+    // Writing one event: Begin (with a position for Start and End), then its numbers and strings.
     void Begin(LoadEvent kind, int32_t line, int32_t column)
     {
         Reserve(5);
@@ -39,6 +41,11 @@ public:
         Store32(p + 1, static_cast<uint32_t>(line));
         Store32(p + 3, static_cast<uint32_t>(column));
         m_size += 5;
+    }
+    void Begin(LoadEvent kind)
+    {
+        Reserve(1);
+        m_data[m_size++] = static_cast<char16_t>(kind);
     }
     void Put32(uint32_t value)
     {

@@ -176,13 +176,6 @@ void SAX2CountHandlers::RefreshPosition()
     m_column = ToLine(m_locator->getColumnNumber());
 }
 
-void SAX2CountHandlers::MarkPosition()
-{
-    RefreshPosition();
-    m_pipe.Current().Begin(LoadEvent::Position, m_line, m_column);
-    Commit();
-}
-
 void SAX2CountHandlers::Commit()
 {
     if (m_pipe.Commit())
@@ -257,6 +250,7 @@ void SAX2CountHandlers::startDocument()
     m_depth = 0;
     m_progressShown = 0;
     m_delivered = 0;
+    m_runHasContent = false;
     m_pipe.Finish();
     m_builder.StartDocument(*m_document);
     m_document->doctypeName.clear();
@@ -273,9 +267,18 @@ void SAX2CountHandlers::characters(const XMLCh* const chars, const XMLSize_t len
         return;
     CountDelivered(length);
     RefreshPosition();
+    const XMLCh* p = chars;
+    const XMLCh* end = chars + length;
+    if (!m_runHasContent) {
+        while (p != end && *p <= 0x20)
+            ++p;
+        if (p == end)
+            return;
+        m_runHasContent = true;
+    }
     EventBatch& batch = m_pipe.Current();
-    batch.Begin(LoadEvent::Text, m_line, m_column);
-    batch.PutString(std::u16string_view(chars, length));
+    batch.Begin(LoadEvent::Text);
+    batch.PutString(std::u16string_view(p, static_cast<size_t>(end - p)));
     Commit();
 }
 
@@ -293,23 +296,30 @@ void SAX2CountHandlers::startElement(const XMLCh* const, const XMLCh* const loca
     }
     const bool local = m_session.options->IgnoreNamespaces != 0;
     const XMLSize_t count = attrs.getLength();
-    uint64_t delivered = 0;
-    for (XMLSize_t i = 0; i < count; ++i)
-        delivered += xercesc::XMLString::stringLen(attrs.getValue(i));
-    CountDelivered(delivered);
     if (count > UINT32_MAX) {
         Sync();
         ReportOwnFatal(u"An element has more than 4294967295 attributes");
     }
-    RefreshPosition();
     EventBatch& batch = m_pipe.Current();
+    const size_t start = batch.Size();
     batch.Begin(LoadEvent::Start, m_line, m_column);
     batch.PutString(local ? LocalName(localname, qname) : View(qname));
     batch.Put32(static_cast<uint32_t>(count));
+    uint64_t delivered = 0;
     for (XMLSize_t i = 0; i < count; ++i) {
         batch.PutString(local ? LocalName(attrs.getLocalName(i), attrs.getQName(i)) : View(attrs.getQName(i)));
-        batch.PutString(View(attrs.getValue(i)));
+        const std::u16string_view value = View(attrs.getValue(i));
+        batch.PutString(value);
+        delivered += value.size();
     }
+    if (m_delivered + delivered > m_session.deliveredBudget) {
+        // The element is not built: the load stops before it.
+        batch.Truncate(start);
+        CountDelivered(delivered);
+    }
+    m_delivered += delivered;
+    m_runHasContent = false;
+    RefreshPosition();
     ++m_depth;
     Commit();
 }
@@ -321,6 +331,7 @@ void SAX2CountHandlers::endElement(const XMLCh* const, const XMLCh* const, const
         return;
     RefreshPosition();
     m_pipe.Current().Begin(LoadEvent::End, m_line, m_column);
+    m_runHasContent = false;
     --m_depth;
     Commit();
 }
@@ -329,12 +340,12 @@ void SAX2CountHandlers::endDocument()
 {
     if (Stopping())
         return;
-    MarkPosition();
+    RefreshPosition();
     Attend();
     if (Stopping())
         return;
     ReportProgress();
-    m_builder.EndDocument();
+    m_builder.EndDocument(m_line, m_column);
 }
 
 void SAX2CountHandlers::startDTD(const XMLCh* const name, const XMLCh* const publicId, const XMLCh* const systemId)
@@ -342,13 +353,13 @@ void SAX2CountHandlers::startDTD(const XMLCh* const name, const XMLCh* const pub
     m_document->doctypeName = XMLTree::FitDoctype(View(name));
     m_document->doctypePublicId = XMLTree::FitDoctype(View(publicId));
     m_document->doctypeSystemId = XMLTree::FitDoctype(View(systemId));
-    MarkPosition();
+    RefreshPosition();
 }
 
 void SAX2CountHandlers::internalEntityDecl(const XMLCh* const name, const XMLCh* const value)
 {
     m_document->entities.Add(View(name), View(value).size());
-    MarkPosition();
+    RefreshPosition();
 }
 
 void SAX2CountHandlers::warning(const xercesc::SAXParseException& e)
@@ -381,7 +392,7 @@ void SAX2CountHandlers::NoteOwnFatal(std::u16string_view message)
 {
     m_hadFatal = true;
     try {
-        Report(kFatalError, m_systemId, m_builder.Line(), m_builder.Column(), message);
+        Report(kFatalError, m_systemId, m_line, m_column, message);
     } catch (const LoadStopped&) {
     }
     m_stopped = true;

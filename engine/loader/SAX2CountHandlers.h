@@ -73,6 +73,7 @@ public:
         m_document = &document;
         m_systemId = systemId;
         m_hadError = m_hadFatal = m_stopped = false;
+        m_line = m_column = 1;
         m_builder.StartDocument(document);
         m_continueAfterFatal = ContinuesAfterFatal();
     }
@@ -106,15 +107,15 @@ public:
                       const xercesc::Attributes& attrs) override;
     void endElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname) override;
     void characters(const XMLCh* const chars, const XMLSize_t length) override;
-    void ignorableWhitespace(const XMLCh* const, const XMLSize_t) override { MarkPosition(); }
-    void processingInstruction(const XMLCh* const, const XMLCh* const) override { MarkPosition(); }
+    void ignorableWhitespace(const XMLCh* const, const XMLSize_t) override { RefreshPosition(); }
+    void processingInstruction(const XMLCh* const, const XMLCh* const) override { RefreshPosition(); }
 
     // Lexical and declaration events.
-    void comment(const XMLCh* const, const XMLSize_t) override { MarkPosition(); }
-    void startCDATA() override { MarkPosition(); }
-    void endCDATA() override { MarkPosition(); }
-    void startEntity(const XMLCh* const) override { MarkPosition(); }
-    void endEntity(const XMLCh* const) override { MarkPosition(); }
+    void comment(const XMLCh* const, const XMLSize_t) override { RefreshPosition(); }
+    void startCDATA() override { RefreshPosition(); }
+    void endCDATA() override { RefreshPosition(); }
+    void startEntity(const XMLCh* const) override { RefreshPosition(); }
+    void endEntity(const XMLCh* const) override { RefreshPosition(); }
     void startDTD(const XMLCh* const name, const XMLCh* const publicId, const XMLCh* const systemId) override;
     void internalEntityDecl(const XMLCh* const name, const XMLCh* const value) override;
 
@@ -130,7 +131,6 @@ public:
 private:
     bool ContinuesAfterFatal() const;
     void RefreshPosition();
-    void MarkPosition();
     // Per content event: a cancel request stops the load, and what the builder left for this
     // side is taken care of.
     void Poll()
@@ -163,6 +163,9 @@ private:
 
     int32_t m_line = 1;  // the parser's position after its last event
     int32_t m_column = 1;
+    // The text handed on since the last tag has a character above U+0020. Until it has, a run of
+    // white space changes nothing in the tree and is not handed on (the builder trims it away).
+    bool m_runHasContent = false;
     uint32_t m_depth = 0;  // open elements handed on
 
     bool m_hadError = false;

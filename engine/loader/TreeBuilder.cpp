@@ -80,26 +80,21 @@ void TreeBuilder::Apply(const EventBatch& batch) noexcept
 void TreeBuilder::Build(EventReader& events)
 {
     while (!events.AtEnd() && !m_failed) {
-        const LoadEvent kind = events.Kind();
-        const int32_t line = events.GetInt();
-        const int32_t column = events.GetInt();
-        switch (kind) {
+        switch (events.Kind()) {
         case LoadEvent::Start:
+            m_line = events.GetInt();
+            m_column = events.GetInt();
             OnStart(events);
             break;
         case LoadEvent::End:
-            m_line = line;
-            m_column = column;
+            m_line = events.GetInt();
+            m_column = events.GetInt();
             OnEnd();
-            continue;
+            break;
         case LoadEvent::Text:
             OnText(events.GetString());
             break;
-        case LoadEvent::Position:
-            break;
         }
-        m_line = line;
-        m_column = column;
     }
 }
 
@@ -303,8 +298,10 @@ void TreeBuilder::AddDocumentItem()
     m_document->documentItem = item;
 }
 
-void TreeBuilder::EndDocument()
+void TreeBuilder::EndDocument(int32_t line, int32_t column)
 {
+    m_line = line;
+    m_column = column;
     if (m_elementCount >= 2)
         AddDocumentItem();
     m_document->elementCount = m_elementCount;

@@ -35,12 +35,10 @@ public:
     void StartDocument(XMLTree& document);
     // Builds from the events of `batch`; after a fault no further event changes the document.
     void Apply(const EventBatch& batch) noexcept;
-    // The document ended without a stop: the documentItem and the document's counts.
-    void EndDocument();
+    // The document ended without a stop at `line` and `column`: the documentItem and the
+    // document's counts.
+    void EndDocument(int32_t line, int32_t column);
 
-    // Position after the last event built.
-    int32_t Line() const { return m_line; }
-    int32_t Column() const { return m_column; }
     uint64_t ProgressCount() const { return m_progress; }
     // The progress count as of the last batch; readable from any thread.
     uint64_t PublishedProgress() const { return m_published.load(std::memory_order_relaxed); }

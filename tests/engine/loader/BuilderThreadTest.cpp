@@ -49,14 +49,14 @@ TEST(EventPipe, BuildsEveryBatchInOrderAndMovesToAThreadOnlyForLargeInput)
         threads.insert(std::this_thread::get_id());
         EventReader events(batch);
         while (!events.AtEnd()) {
-            EXPECT_EQ(events.Kind(), LoadEvent::Position);
+            EXPECT_EQ(events.Kind(), LoadEvent::End);
             seen.push_back(events.Get32());
             events.Get32();
         }
     });
     const auto write = [&](uint32_t from, uint32_t count) {
         for (uint32_t i = from; i < from + count; ++i) {
-            pipe.Current().Begin(LoadEvent::Position, static_cast<int32_t>(i), 0);
+            pipe.Current().Begin(LoadEvent::End, static_cast<int32_t>(i), 0);
             pipe.Commit();
         }
     };
