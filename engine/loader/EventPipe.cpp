@@ -9,7 +9,10 @@ namespace {
 constexpr size_t kKeepCapacity = EventPipe::kBatchUnits * 4;
 }  // namespace
 
-EventPipe::EventPipe(std::function<void(const EventBatch&)> apply) : m_apply(std::move(apply)) {}
+EventPipe::EventPipe(std::function<void(const EventBatch&)> apply, std::function<void()> idle)
+    : m_apply(std::move(apply)), m_idle(std::move(idle))
+{
+}
 
 EventPipe::~EventPipe() { Finish(); }
 
@@ -58,10 +61,18 @@ void EventPipe::StartThread()
 void EventPipe::Run()
 {
     std::unique_lock lock(m_mutex);
+    bool idleDone = false;
     for (;;) {
         if (m_queue.empty()) {
             if (m_quit)
                 return;
+            if (!idleDone && m_idle) {
+                idleDone = true;
+                lock.unlock();
+                m_idle();
+                lock.lock();
+                continue;
+            }
             m_builderWaiting = true;
             m_work.wait(lock, [&] { return !m_queue.empty() || m_quit; });
             m_builderWaiting = false;
@@ -70,6 +81,7 @@ void EventPipe::Run()
         EventBatch batch = std::move(m_queue.front());
         m_queue.pop_front();
         m_busy = true;
+        idleDone = false;
         lock.unlock();
         m_apply(batch);
         batch.Clear();

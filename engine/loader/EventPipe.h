@@ -27,8 +27,9 @@ public:
     // Built batches set aside before one is written again (see TakeFree).
     static constexpr size_t kRingBatches = 32;
 
-    // `apply` builds from one batch; it must not throw.
-    explicit EventPipe(std::function<void(const EventBatch&)> apply);
+    // `apply` builds from one batch; `idle` is called on the builder thread when it has built
+    // every batch handed on and is about to wait for more. Neither may throw.
+    EventPipe(std::function<void(const EventBatch&)> apply, std::function<void()> idle);
     ~EventPipe();
     EventPipe(const EventPipe&) = delete;
     EventPipe& operator=(const EventPipe&) = delete;
@@ -55,6 +56,7 @@ private:
     EventBatch TakeFree();
 
     std::function<void(const EventBatch&)> m_apply;
+    std::function<void()> m_idle;
     EventBatch m_current;  // the parser's alone
     unsigned m_handed = 0;
 

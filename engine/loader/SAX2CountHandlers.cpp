@@ -145,7 +145,9 @@ xercesc::InputSource* EmptySource(std::u16string_view systemId)
 }  // namespace
 
 SAX2CountHandlers::SAX2CountHandlers(LoadSession& session)
-    : m_session(session), m_builder(session), m_pipe([this](const EventBatch& batch) { m_builder.Apply(batch); })
+    : m_session(session),
+      m_builder(session),
+      m_pipe([this](const EventBatch& batch) { m_builder.Apply(batch); }, [this] { m_builder.Idle(); })
 {
 }
 

@@ -98,6 +98,17 @@ void TreeBuilder::Build(EventReader& events)
     }
 }
 
+void TreeBuilder::Idle() noexcept
+{
+    if (m_failed || !m_document)
+        return;
+    try {
+        m_document->PrepareAhead();
+    } catch (const std::bad_alloc&) {
+        // The memory will be asked for again when it is needed, and the failure reported then.
+    }
+}
+
 std::vector<TreeBuilder::Notice> TreeBuilder::TakeNotices()
 {
     std::vector<Notice> notices;

@@ -35,6 +35,8 @@ public:
     void StartDocument(XMLTree& document);
     // Builds from the events of `batch`; after a fault no further event changes the document.
     void Apply(const EventBatch& batch) noexcept;
+    // Nothing to build for a moment: memory the tree will need soon is made present.
+    void Idle() noexcept;
     // The document ended without a stop at `line` and `column`: the documentItem and the
     // document's counts.
     void EndDocument(int32_t line, int32_t column);

@@ -40,6 +40,16 @@ PageBlock::PageBlock(size_t bytes)
     m_data = start;
 }
 
+void PageBlock::Prefault()
+{
+    // A write is what makes the system provide a page (a read maps the shared zero page); the
+    // pages are zero already, so writing a zero changes nothing.
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    auto* bytes = reinterpret_cast<volatile unsigned char*>(m_data);
+    for (size_t at = 0; at < m_size; at += page)
+        bytes[at] = 0;
+}
+
 PageBlock::~PageBlock() { Release(); }
 
 PageBlock::PageBlock(PageBlock&& other) noexcept

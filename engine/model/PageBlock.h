@@ -19,6 +19,9 @@ public:
     PageBlock(const PageBlock&) = delete;
     PageBlock& operator=(const PageBlock&) = delete;
 
+    // Has the system fill in every page now, so later writes find them present.
+    void Prefault();
+
     std::byte* Data() const { return m_data; }
     size_t Size() const { return m_size; }
 

@@ -19,10 +19,7 @@ void* StringPool::Carve(size_t bytes, size_t align)
     // A small request opens a new block when the current one is nearly used up; anything else
     // gets storage of its own so a big text does not waste a block's rest.
     if (bytes <= kLargeRequest && (m_cursor == nullptr || m_left <= kSmallRest)) {
-        const size_t size =
-            m_blocks.empty() ? kFirstBlockSize : std::min(m_blocks.back().Size() * 2, kLastBlockSize);
-        m_blocks.emplace_back(size);
-        m_bytesHeld += m_blocks.back().Size();
+        OpenBlock(m_blocks.empty() ? kFirstBlockSize : std::min(m_blocks.back().Size() * 2, kLastBlockSize));
         m_cursor = m_blocks.back().Data() + bytes;
         m_left = m_blocks.back().Size() - bytes;
         return m_blocks.back().Data();
@@ -30,6 +27,23 @@ void* StringPool::Carve(size_t bytes, size_t align)
     m_large.push_back(std::make_unique<std::byte[]>(bytes));
     m_bytesHeld += bytes;
     return m_large.back().get();
+}
+
+void StringPool::OpenBlock(size_t size)
+{
+    if (m_spare.Size() == size)
+        m_blocks.push_back(std::move(m_spare));
+    else
+        m_blocks.emplace_back(size);
+    m_bytesHeld += m_blocks.back().Size();
+}
+
+void StringPool::PrepareAhead()
+{
+    if (m_spare.Size() != 0 || m_blocks.empty() || m_blocks.back().Size() != kLastBlockSize)
+        return;
+    m_spare = PageBlock(kLastBlockSize);
+    m_spare.Prefault();
 }
 
 void* StringPool::Allocate(size_t bytes) { return Carve(bytes, 2); }
@@ -55,6 +69,7 @@ char16_t* StringPool::Concat(std::u16string_view a, std::u16string_view b)
 void StringPool::Clear()
 {
     m_blocks.clear();
+    m_spare = PageBlock();
     m_large.clear();
     m_cursor = nullptr;
     m_left = 0;

@@ -32,6 +32,9 @@ public:
     // A NUL-terminated string holding a then b.
     char16_t* Concat(std::u16string_view a, std::u16string_view b);
     void Clear();
+    // Makes the block the pool will open next present in memory, when the pool has reached its
+    // full block size; for a loader with a moment to spare. Nothing is allocated from it yet.
+    void PrepareAhead();
 
     // Bytes held by the pool (blocks and separate allocations), for memory accounting.
     size_t BytesHeld() const { return m_bytesHeld; }
@@ -39,7 +42,10 @@ public:
 private:
     void* Carve(size_t bytes, size_t align);
 
+    void OpenBlock(size_t size);
+
     std::vector<PageBlock> m_blocks;
+    PageBlock m_spare;  // the next block, prepared ahead
     std::vector<std::unique_ptr<std::byte[]>> m_large;
     std::byte* m_cursor = nullptr;
     size_t m_left = 0;

@@ -86,6 +86,10 @@ public:
     void ReleaseSubtree(XMLNode* node);
     // An extra record that does not belong to the tree (the loading shadow).
     XMLNode* CreateDetached();
+    // Makes the record block and the text block the tree will open next present in memory, once
+    // the tree has reached its full block size; a loader calls it when it has a moment to spare,
+    // as a page of memory is slow to provide on first touch.
+    void PrepareAhead();
 
     // Number of records allocated, including released ones; for memory accounting.
     size_t RecordsAllocated() const { return m_recordsBefore + m_used; }
@@ -98,6 +102,7 @@ private:
     static constexpr size_t kFirstBlockBytes = 64 * 1024;
     static constexpr size_t kLastBlockBytes = PageBlock::kHugeSize;
     XMLNode* NewRecord();
+    PageBlock m_spare;  // the next record block, prepared ahead
 
     std::vector<PageBlock> m_blocks;
     size_t m_used = 0;           // records handed out from the last block

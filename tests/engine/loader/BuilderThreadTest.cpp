@@ -53,7 +53,7 @@ TEST(EventPipe, BuildsEveryBatchInOrderAndMovesToAThreadOnlyForLargeInput)
             seen.push_back(events.Get32());
             events.Get32();
         }
-    });
+    }, [] {});
     const auto write = [&](uint32_t from, uint32_t count) {
         for (uint32_t i = from; i < from + count; ++i) {
             pipe.Current().Begin(LoadEvent::End, static_cast<int32_t>(i), 0);
