@@ -153,9 +153,13 @@ bool XMLTree::BuildChildGroups(XMLNode& node)
         return true;
     // Small groups tables are searched linearly; a long list of distinct names goes through a
     // sorted side index so a million siblings stay linear-logarithmic.
-    std::vector<int32_t> names;
-    std::vector<int32_t> sizes;
-    std::vector<std::pair<int32_t, uint32_t>> index;  // (name id, group), sorted once large
+    // The working lists are kept by the tree, so a load does not allocate them per element.
+    std::vector<int32_t>& names = m_groupScratch.names;
+    std::vector<int32_t>& sizes = m_groupScratch.sizes;
+    std::vector<std::pair<int32_t, uint32_t>>& index = m_groupScratch.index;  // (name id, group), sorted once large
+    names.clear();
+    sizes.clear();
+    index.clear();
     bool tooMany = false;
     for (XMLNode* c = node.firstChild; c; c = c->nextSibling) {
         const int32_t id = c->NameId();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmark {
@@ -103,6 +104,11 @@ private:
     static constexpr size_t kLastBlockBytes = PageBlock::kHugeSize;
     XMLNode* NewRecord();
     PageBlock m_spare;  // the next record block, prepared ahead
+    struct GroupScratch {
+        std::vector<int32_t> names;
+        std::vector<int32_t> sizes;
+        std::vector<std::pair<int32_t, uint32_t>> index;
+    } m_groupScratch;
 
     std::vector<PageBlock> m_blocks;
     size_t m_used = 0;           // records handed out from the last block
