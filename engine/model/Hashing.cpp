@@ -209,6 +209,16 @@ void RunFour(ModeChains& c, const char16_t* x, const char16_t* up, size_t n, con
 // out of the hashing loops. Returns the count of units other than white space.
 size_t RunModes(const char16_t* p, size_t n, ValueShape shape, ModeChains& c)
 {
+    if (!shape.whiteSpace && n < 8) {
+        // A short word: too short for a copy to pay.
+        for (size_t i = 0; i < n; ++i) {
+            c.exact.Add(p[i]);
+            c.upper.Add(UpperCase(p[i]));
+        }
+        c.compact = c.exact;
+        c.upperCompact = c.upper;
+        return n;
+    }
     constexpr size_t kBlock = 256;
     char16_t up[kBlock];
     char16_t kept[kBlock];
