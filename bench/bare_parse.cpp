@@ -1,7 +1,11 @@
-// velmark_bare_parse FILE: the baseline of the loading benchmark. Parses FILE with a Xerces-C
-// SAX2 reader whose content handler does nothing (namespaces on, no validation, no external
-// DTD) and prints "seconds: S", the wall time of the parse alone. Exit status 0 when the
-// document is well-formed, 1 when the parser reported an error, 2 on a bad command line.
+// velmark_bare_parse [--loader-settings] FILE: the baseline of the loading benchmark. Parses FILE
+// with a Xerces-C SAX2 reader whose content handler does nothing (namespaces on, no validation,
+// no external DTD) and prints "seconds: S", the wall time of the parse alone. With
+// --loader-settings the reader is set up as the loader sets it up by default (namespace
+// prefixes, schema processing, validation when a grammar is found, external DTDs, the entity
+// expansion limit), which tells the parser's own cost under those settings from the loader's.
+// Exit status 0 when the document is well-formed, 1 when the parser reported an error, 2 on a bad
+// command line.
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
@@ -10,6 +14,7 @@
 #include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLString.hpp>
 
@@ -60,20 +65,28 @@ private:
     int m_errors = 0;
 };
 
-std::unique_ptr<SAX2XMLReader> MakeReader()
+std::unique_ptr<SAX2XMLReader> MakeReader(bool loaderSettings)
 {
     std::unique_ptr<SAX2XMLReader> reader(XMLReaderFactory::createXMLReader());
     reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
-    reader->setFeature(XMLUni::fgSAX2CoreValidation, false);
-    reader->setFeature(XMLUni::fgXercesSchema, false);
-    reader->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
+    reader->setFeature(XMLUni::fgSAX2CoreValidation, loaderSettings);
+    reader->setFeature(XMLUni::fgXercesSchema, loaderSettings);
+    reader->setFeature(XMLUni::fgXercesLoadExternalDTD, loaderSettings);
+    if (loaderSettings) {
+        static SecurityManager security;
+        security.setEntityExpansionLimit(50000);
+        reader->setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, true);
+        reader->setFeature(XMLUni::fgXercesDynamic, true);
+        reader->setFeature(XMLUni::fgXercesLoadSchema, true);
+        reader->setProperty(XMLUni::fgXercesSecurityManager, &security);
+    }
     return reader;
 }
 
 // Returns the exit status.
-int ParseFile(const char* path)
+int ParseFile(const char* path, bool loaderSettings)
 {
-    std::unique_ptr<SAX2XMLReader> reader = MakeReader();
+    std::unique_ptr<SAX2XMLReader> reader = MakeReader(loaderSettings);
     DefaultHandler content;
     ReportingErrorHandler errors;
     reader->setContentHandler(&content);
@@ -97,14 +110,15 @@ int ParseFile(const char* path)
 
 int Run(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fputs("usage: velmark_bare_parse FILE\n", stderr);
+    const bool loaderSettings = argc == 3 && std::string(argv[1]) == "--loader-settings";
+    if (argc != 2 && !loaderSettings) {
+        std::fputs("usage: velmark_bare_parse [--loader-settings] FILE\n", stderr);
         return 2;
     }
     int status = 1;
     try {
         XMLPlatformUtils::Initialize();
-        status = ParseFile(argv[1]);
+        status = ParseFile(argv[argc - 1], loaderSettings);
     } catch (const XMLException& e) {
         std::fprintf(stderr, "velmark_bare_parse: %s\n", ToUtf8(e.getMessage()).c_str());
     } catch (const OutOfMemoryException&) {
