@@ -105,7 +105,24 @@ bool DecodingInputStream::Refill()
 
 XMLSize_t DecodingInputStream::readBytes(XMLByte* const toFill, const XMLSize_t maxToRead)
 {
-    if (maxToRead == 0 || !Refill())
+    if (maxToRead == 0)
+        return 0;
+    if (m_codePage == 0) {
+        // Nothing to convert: the bytes read ahead go first, then the inner stream reads straight
+        // into the parser's buffer.
+        XMLSize_t count = 0;
+        if (!m_in.empty()) {
+            count = std::min<std::size_t>(maxToRead, m_in.size());
+            std::memcpy(toFill, m_in.data(), count);
+            m_in.erase(0, count);
+        } else if (!m_innerDone) {
+            count = m_inner->readBytes(toFill, maxToRead);
+            m_innerDone = count == 0;
+        }
+        m_position += count;
+        return count;
+    }
+    if (!Refill())
         return 0;
     const std::size_t count = std::min<std::size_t>(maxToRead, m_out.size() - m_outAt);
     std::memcpy(toFill, m_out.data() + m_outAt, count);
