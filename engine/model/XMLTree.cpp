@@ -198,16 +198,18 @@ bool XMLTree::BuildChildGroups(XMLNode& node)
     return !tooMany;
 }
 
-void XMLTree::AddChildGroup(XMLNode& node, int32_t nameId)
+bool XMLTree::AddChildGroup(XMLNode& node, int32_t nameId)
 {
     // A name keeps one group: an inserted child whose name is already there joins its group.
     for (uint32_t i = 0; i < node.groupCount; ++i) {
         if (node.groupNames[i] == nameId) {
             ++node.GroupSizes()[i];
-            return;
+            return true;
         }
     }
     const uint32_t n = node.groupCount;
+    if (n >= kMaxGroups)
+        return false;
     int32_t* arr = pool.AllocateArray((n + 1) * 2);
     std::copy(node.groupNames, node.groupNames + n, arr);
     arr[n] = nameId;
@@ -215,6 +217,7 @@ void XMLTree::AddChildGroup(XMLNode& node, int32_t nameId)
     arr[2 * n + 1] = 1;
     node.groupNames = arr;
     node.groupCount = n + 1;
+    return true;
 }
 
 void XMLTree::RenameInGroups(XMLNode& node, int32_t oldId, int32_t newId)

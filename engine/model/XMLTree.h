@@ -75,8 +75,9 @@ public:
     // of every group).
     bool BuildChildGroups(XMLNode& node);
     // Counts one more child named nameId (an element inserted by an editing command): a new
-    // group of size 1, or one more in the name's group.
-    void AddChildGroup(XMLNode& node, int32_t nameId);
+    // group of size 1, or one more in the name's group. False when a new group would be one more
+    // than kMaxGroups: the child then stays out of every group, as in BuildChildGroups.
+    bool AddChildGroup(XMLNode& node, int32_t nameId);
     // Moves one child from the group of oldId to the group of newId.
     void RenameInGroups(XMLNode& node, int32_t oldId, int32_t newId);
     // A copy of the record alone (no links) in `other`, partnered with its source.

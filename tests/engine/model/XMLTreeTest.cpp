@@ -83,6 +83,11 @@ TEST_F(XMLTreeTest, AtMost2048GroupsAndLaterNamesStayOut)
     for (uint32_t i = 0; i < r->groupCount; ++i)
         total += r->GroupSizes()[i];
     EXPECT_EQ(total, 2101 + 2047);
+    // An inserted child keeps the same bound: a known name joins its group, a new one stays out.
+    EXPECT_TRUE(doc.AddChildGroup(*r, r->groupNames[5]));
+    EXPECT_EQ(r->GroupSizes()[5], 2);
+    EXPECT_FALSE(doc.AddChildGroup(*r, names.Intern(u"late", true)->id));
+    EXPECT_EQ(r->groupCount, 2048u);
 }
 
 TEST_F(XMLTreeTest, TextCloneCopyAndRelease)
