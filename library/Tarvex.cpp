@@ -47,6 +47,9 @@ int Tarvex::Run(std::u16string_view first, std::u16string_view second, std::u16s
     // stay as they were.
     if (m_settings.Settle(flags, result, settingsFile) != CallSettings::kSettled)
         return CallSettings::kSettingsFileNotOpened;
+    // The comparison works on hashes and weights alone; texts are kept only for a result
+    // document, which writes them.
+    m_loader.SetKeepTexts(m_settings.WriteResult(), m_settings.WriteResult());
     int code = LoadBoth(first, second);
     if (code == Loader::kLoadOk) {
         const ReportFigures figures = CompareDocuments();
