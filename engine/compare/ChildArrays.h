@@ -23,10 +23,24 @@ struct ChildArrays {
     int32_t GroupName(uint32_t g) const { return element->groupNames[g]; }
 };
 
+// Forgets the result of an earlier comparison on one element: its partner (unless that holds
+// the loading shadow record) and its marks. Returns 1 when the element is ignored, else 0, so
+// callers can count the ignored elements as they go. Writes only what changes.
+inline uint32_t ClearMarksOf(XMLNode& e)
+{
+    if (e.partner && !e.partnerIsShadow)
+        e.partner = nullptr;
+    if (e.diffFlags)
+        e.diffFlags = 0;
+    return e.ignoreState != kCompared ? 1u : 0u;
+}
+
 // Builds the arrays of `element` in `arena` (until the arena is released past this point).
 // Returns whether every child was placed in a slot of its group: children beyond the last group
-// or beyond their group's size stay out; slots left unfilled are null.
-bool BuildChildArrays(XMLNode& element, ChildArena& arena, ChildArrays& out);
+// or beyond their group's size stay out; slots left unfilled are null. With `clearedIgnored`,
+// every child of `element` (placed or not) also has its marks cleared (ClearMarksOf) and the
+// ignored ones are added to *clearedIgnored, in the same walk.
+bool BuildChildArrays(XMLNode& element, ChildArena& arena, ChildArrays& out, uint32_t* clearedIgnored = nullptr);
 
 // Calls action(left group, right group) for every pair of groups with the same name id, in
 // left-group order; groups present on one side only get no call. When `action` returns bool,

@@ -14,6 +14,16 @@ namespace {
 
 bool Ignored(const XMLNode& e) { return e.ignoreState != kCompared; }
 
+// Whether `inner` is `outer` or one of its descendants.
+bool Nested(const XMLNode& outer, const XMLNode& inner)
+{
+    for (const XMLNode* n = &inner; n; n = n->parent) {
+        if (n == &outer)
+            return true;
+    }
+    return false;
+}
+
 // Compacts the entries that are still unmatched, in order.
 void CollectRemaining(XMLNode** list, uint32_t n, std::vector<XMLNode*>& out)
 {
@@ -45,6 +55,22 @@ void Comparison::CompareDocuments(XMLNode* left, XMLNode* right, bool prepare)
 {
     ResetCounters();
     CopySettings();
+    if (!prepare && left && right && !Nested(*left, *right) && !Nested(*right, *left)) {
+        // Every element is read by the comparison only after the walk over its parent's
+        // children has cleared it, so the marks are cleared there instead of in a walk of their
+        // own over both documents. The ignored elements found on the way are added at the end:
+        // the counters stay as they were while pairs are formed.
+        struct ClearingScope {
+            bool& clearing;
+            ~ClearingScope() { clearing = false; }
+        };
+        m_clearing = true;
+        const ClearingScope scope{m_clearing};
+        m_clearedIgnored = ClearMarksOf(*left) + ClearMarksOf(*right);
+        CompareElements(*left, *right);
+        m_counters.ignored += m_clearedIgnored;
+        return;
+    }
     for (XMLNode* top : {left, right}) {
         if (top && prepare)
             PrepareForCompare(*top, kCompared);
@@ -101,6 +127,28 @@ void Comparison::ClearMarks(XMLNode& top)
             e.partner = nullptr;
         e.diffFlags = 0;
     });
+}
+
+void Comparison::ClearBelow(XMLNode& top)
+{
+    for (XMLNode* c = top.firstChild; c; c = c->nextSibling)
+        ForEachPreOrder(c, [this](XMLNode& e) { m_clearedIgnored += ClearMarksOf(e); });
+}
+
+void Comparison::ClearBelowChildren(XMLNode& element)
+{
+    for (XMLNode* c = element.firstChild; c; c = c->nextSibling)
+        ClearBelow(*c);
+}
+
+// Called when the children of an open frame's element have all been matched: the children that
+// are not in m_walked (sorted) will never have their own children walked.
+void Comparison::ClearUnwalkedChildren(XMLNode& element)
+{
+    for (XMLNode* c = element.firstChild; c; c = c->nextSibling) {
+        if (c->firstChild && !std::binary_search(m_walked.begin(), m_walked.end(), c))
+            ClearBelow(*c);
+    }
 }
 
 void Comparison::EnterPrepare(XMLNode& e, uint8_t inherited)
@@ -174,8 +222,14 @@ void Comparison::CompareElements(XMLNode& left, XMLNode& right)
     m_settings.compareLevel = EngineSettings::From(m_options, m_thresholds).compareLevel;
     m_frames.clear();
     m_pending.clear();
-    if (OpenElementsFrame(left, right))
+    m_prefetchedTo[0] = 0;
+    m_prefetchedTo[1] = 0;
+    if (OpenElementsFrame(left, right)) {
         RunFrames();
+    } else if (m_clearing) {
+        ClearBelow(left);
+        ClearBelow(right);
+    }
 }
 
 bool Comparison::OpenElementsFrame(XMLNode& left, XMLNode& right)
@@ -189,8 +243,8 @@ bool Comparison::OpenElementsFrame(XMLNode& left, XMLNode& right)
     const ChildArena::Mark mark = m_arena.GetMark();
     ChildArrays la;
     ChildArrays ra;
-    BuildChildArrays(left, m_arena, la);
-    BuildChildArrays(right, m_arena, ra);
+    BuildChildArrays(left, m_arena, la, ClearTarget());
+    BuildChildArrays(right, m_arena, ra, ClearTarget());
     OpenFrame(la, ra, false, mark);
     return true;
 }
@@ -198,6 +252,8 @@ bool Comparison::OpenElementsFrame(XMLNode& left, XMLNode& right)
 void Comparison::OpenFrame(const ChildArrays& left, const ChildArrays& right, bool positionalFirst,
                            ChildArena::Mark mark)
 {
+    PrefetchAhead(m_prefetchedTo[0], left.element);
+    PrefetchAhead(m_prefetchedTo[1], right.element);
     Frame frame;
     frame.left = left.element;
     frame.right = right.element;
@@ -207,10 +263,16 @@ void Comparison::OpenFrame(const ChildArrays& left, const ChildArrays& right, bo
     frame.mark = mark;
     frame.begin = m_pending.size();
     frame.next = frame.begin;
+    m_walked.clear();
     ForEachGroupPair(left, right, m_thresholds, [&](uint32_t i, uint32_t j) {
         MatchSameNameChildren(left.Group(i), left.GroupSize(i), right.Group(j), right.GroupSize(j), positionalFirst);
     });
     frame.end = m_pending.size();
+    if (m_clearing) {
+        std::sort(m_walked.begin(), m_walked.end());
+        ClearUnwalkedChildren(*left.element);
+        ClearUnwalkedChildren(*right.element);
+    }
     m_frames.push_back(frame);
 }
 
@@ -254,6 +316,21 @@ void Comparison::CloseFrame(const Frame& f)
     m_arena.Release(f.mark);
 }
 
+// Records are laid out in document order, and the walk over matched pairs reaches them roughly
+// in that order: keeping the memory just past the element being opened on its way into the cache
+// turns the walk's chains of dependent loads into hits.
+void Comparison::PrefetchAhead(uintptr_t& prefetchedTo, const XMLNode* element)
+{
+    const auto at = reinterpret_cast<uintptr_t>(element);
+    const uintptr_t end = at + kPrefetchBytes;
+    // Within the window the run goes on where it stopped; anywhere else (the next block of
+    // records, the other end of a long list) it starts again at the element.
+    uintptr_t next = (prefetchedTo >= at && prefetchedTo <= end) ? prefetchedTo : at & ~uintptr_t(63);
+    for (; next < end; next += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(next));
+    prefetchedTo = next;
+}
+
 void Comparison::Match(XMLNode* a, XMLNode* b)
 {
     if (Ignored(*a) || Ignored(*b))
@@ -266,6 +343,16 @@ void Comparison::Match(XMLNode* a, XMLNode* b)
     pair.a = a;
     pair.b = b;
     m_pending.push_back(pair);
+    // The pair is opened after its queued siblings: by then the group table and the first child
+    // of each side are in the cache.
+    for (const XMLNode* e : {a, b}) {
+        __builtin_prefetch(e->groupNames);
+        __builtin_prefetch(e->firstChild);
+    }
+    if (m_clearing) {
+        m_walked.push_back(a);
+        m_walked.push_back(b);
+    }
 }
 
 bool Comparison::CompareChildren(const ChildArrays& left, const ChildArrays& right, bool positionalFirst)
@@ -431,8 +518,11 @@ void Comparison::BuildCandidates(XMLNode** list, uint32_t n, std::vector<Candida
         c.element = list[i];
         c.arrays.element = list[i];
         // An ignored candidate scores nothing and is never compared: its arrays are not needed.
-        if (!Ignored(*list[i]))
-            BuildChildArrays(*list[i], m_arena, c.arrays);
+        if (!Ignored(*list[i])) {
+            BuildChildArrays(*list[i], m_arena, c.arrays, ClearTarget());
+            if (m_clearing)
+                m_walked.push_back(list[i]);
+        }
         c.keysBegin = m_childKeys.size();
         const ChildArrays& a = c.arrays;
         for (uint32_t k = 0; a.groupCount && k < a.groupStarts[a.groupCount]; ++k) {
@@ -450,20 +540,35 @@ void Comparison::BuildCandidates(XMLNode** list, uint32_t n, std::vector<Candida
 // Identical children have equal names and index keys. Two candidates without a common key have
 // no identical children, and counting them would change nothing (nothing is paired, so nothing
 // is reordered): the count can be skipped. This keeps the search over many large candidates
-// (sections of hundreds of records) from building an index for every pair.
-bool Comparison::MayShareIdenticalChildren(const Candidate& x, const Candidate& y) const
+// (sections of hundreds of records) from building an index for every pair. The right
+// candidates that share a key with a left one are looked up in one sorted list of all their
+// keys, rather than merging the key lists of every pair.
+void Comparison::IndexRightKeys()
 {
-    size_t i = x.keysBegin;
-    size_t j = y.keysBegin;
-    while (i < x.keysEnd && j < y.keysEnd) {
-        if (m_childKeys[i] == m_childKeys[j])
-            return true;
-        if (m_childKeys[i] < m_childKeys[j])
-            ++i;
-        else
-            ++j;
+    m_rightKeys.clear();
+    for (uint32_t j = 0; j < m_rightCandidates.size(); ++j) {
+        const Candidate& y = m_rightCandidates[j];
+        for (size_t k = y.keysBegin; k < y.keysEnd; ++k)
+            m_rightKeys.push_back({m_childKeys[k], j});
     }
-    return false;
+    std::sort(m_rightKeys.begin(), m_rightKeys.end(),
+              [](const CandidateKey& a, const CandidateKey& b) { return a.key < b.key; });
+    m_sharesKey.assign(m_rightCandidates.size(), 0);
+}
+
+void Comparison::MarkRightsSharingKeys(const Candidate& x, uint32_t stamp)
+{
+    auto from = m_rightKeys.begin();
+    const auto end = m_rightKeys.end();
+    for (size_t i = x.keysBegin; i < x.keysEnd; ++i) {
+        const uint64_t key = m_childKeys[i];
+        if (i > x.keysBegin && key == m_childKeys[i - 1])
+            continue;
+        // The keys of x ascend, so each search starts where the last one ended.
+        from = std::lower_bound(from, end, key, [](const CandidateKey& e, uint64_t k) { return e.key < k; });
+        for (auto it = from; it != end && it->key == key; ++it)
+            m_sharesKey[it->candidate] = stamp;
+    }
 }
 
 void Comparison::MatchBySimilarity(XMLNode** p, uint32_t np, XMLNode** q, uint32_t nq)
@@ -474,10 +579,14 @@ void Comparison::MatchBySimilarity(XMLNode** p, uint32_t np, XMLNode** q, uint32
     BuildCandidates(p, np, m_leftCandidates);
     BuildCandidates(q, nq, m_rightCandidates);
     std::vector<Candidate>& rights = m_rightCandidates;
+    IndexRightKeys();
     const int m = m_settings.mode;
     size_t start = 0;
+    uint32_t stamp = 0;
     for (Candidate& x : m_leftCandidates) {
         const XMLNode& xe = *x.element;
+        ++stamp;
+        bool marked = false;
         const bool hasAttributes = xe.attrWeight != 0 && xe.attrHash[m] != 0;
         uint32_t best = 0;
         Candidate* chosen = nullptr;
@@ -493,7 +602,11 @@ void Comparison::MatchBySimilarity(XMLNode** p, uint32_t np, XMLNode** q, uint32
                 direct = true;
                 break;
             }
-            const uint32_t common = MayShareIdenticalChildren(x, y)
+            if (!marked) {
+                MarkRightsSharingKeys(x, stamp);
+                marked = true;
+            }
+            const uint32_t common = m_sharesKey[j] == stamp
                 ? m_identicalChildren.CountIdenticalChildren(x.arrays, y.arrays, best)
                 : 0u;
             const uint32_t score = common + (sameAttributes ? 1u : 0u);
@@ -512,6 +625,15 @@ void Comparison::MatchBySimilarity(XMLNode** p, uint32_t np, XMLNode** q, uint32
     }
     if (m_settings.compareLevel >= 3)
         PairLeftovers();
+    if (!m_clearing)
+        return;
+    // A candidate left alone is never compared: below its children nothing is walked.
+    for (const std::vector<Candidate>* side : {&m_leftCandidates, &m_rightCandidates}) {
+        for (const Candidate& c : *side) {
+            if (!c.used && !Ignored(*c.element))
+                ClearBelowChildren(*c.element);
+        }
+    }
 }
 
 // Full level: every candidate still alone is paired with the first unused one of the other side

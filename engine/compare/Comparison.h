@@ -119,9 +119,21 @@ private:
     void MatchBySimilarity(XMLNode** p, uint32_t np, XMLNode** q, uint32_t nq);
     void PairLeftovers();
     void BuildCandidates(XMLNode** list, uint32_t n, std::vector<Candidate>& out);
-    bool MayShareIdenticalChildren(const Candidate& x, const Candidate& y) const;
+    void IndexRightKeys();
+    // Sets m_sharesKey[j] = stamp for every right candidate j with a child key of x.
+    void MarkRightsSharingKeys(const Candidate& x, uint32_t stamp);
 
     void ClearMarks(XMLNode& top);
+    // Clearing inside the walk (documents compared without preparation): the marks of an
+    // element are cleared in the walk over its parent's children; the subtrees the comparison
+    // never walks into are cleared as soon as that is known.
+    uint32_t* ClearTarget() { return m_clearing ? &m_clearedIgnored : nullptr; }
+    void ClearBelow(XMLNode& top);
+    void ClearBelowChildren(XMLNode& element);
+    void ClearUnwalkedChildren(XMLNode& element);
+    // Starts loading the records in the window of kPrefetchBytes past `element`, going on from
+    // `prefetchedTo` (the end of the last window of that side), which it moves.
+    static void PrefetchAhead(uintptr_t& prefetchedTo, const XMLNode* element);
     void EnterPrepare(XMLNode& element, uint8_t inherited);
     void LeavePrepare(XMLNode& element, XMLNode* parent);
 
@@ -140,6 +152,18 @@ private:
     std::vector<Candidate> m_leftCandidates;
     std::vector<Candidate> m_rightCandidates;
     std::vector<uint64_t> m_childKeys;  // name id and index key of each candidate's children
+    struct CandidateKey {
+        uint64_t key = 0;
+        uint32_t candidate = 0;
+    };
+    std::vector<CandidateKey> m_rightKeys;  // the child keys of all right candidates, sorted
+    std::vector<uint32_t> m_sharesKey;      // per right candidate: stamp of the last left one sharing a key
+
+    uintptr_t m_prefetchedTo[2] = {};  // per side: the memory up to here is on its way to the cache
+    static constexpr uintptr_t kPrefetchBytes = 16384;  // about seventy records
+    bool m_clearing = false;
+    uint32_t m_clearedIgnored = 0;    // ignored elements met while clearing in the walk
+    std::vector<XMLNode*> m_walked;  // children of the open frame whose own children are walked
 };
 
 }  // namespace velmark
