@@ -59,7 +59,8 @@ void Comparison::CompareDocuments(XMLNode* left, XMLNode* right, bool prepare)
         // Every element is read by the comparison only after the walk over its parent's
         // children has cleared it, so the marks are cleared there instead of in a walk of their
         // own over both documents. The ignored elements found on the way are added at the end:
-        // the counters stay as they were while pairs are formed.
+        // the counters stay as they were while pairs are formed. (Two elements of which one
+        // holds the other are cleared below, each subtree whole.)
         struct ClearingScope {
             bool& clearing;
             ~ClearingScope() { clearing = false; }
