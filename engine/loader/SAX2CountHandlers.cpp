@@ -9,7 +9,6 @@
 #include "platform/Utf.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/framework/XMLEntityDecl.hpp>
 #include <xercesc/internal/ReaderMgr.hpp>
 #include <xercesc/framework/URLInputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
@@ -161,12 +160,12 @@ void SAX2CountHandlers::setDocumentLocator(const xercesc::Locator* const locator
 
 void SAX2CountHandlers::RefreshPosition()
 {
-    // The locator reports the position in the innermost external entity; while no internal
-    // entity is being expanded, that is the current reader's, read here without the search.
+    // The locator reports the position in the innermost external entity; while the current
+    // reader reads the document or an external entity (not an internal entity's text), that is
+    // the current reader's position, read here without the search.
     if (m_readers) {
-        const xercesc::XMLEntityDecl* entity = m_readers->getCurrentEntity();
-        if (!entity || entity->isExternal()) {
-            const xercesc::XMLReader* reader = m_readers->getCurrentReader();
+        const xercesc::XMLReader* reader = m_readers->getCurrentReader();
+        if (reader->getSource() == xercesc::XMLReader::Source_External) {
             m_line = ToLine(reader->getLineNumber());
             m_column = ToLine(reader->getColumnNumber());
             return;

@@ -163,6 +163,20 @@ TEST(Loader, PositionsComeFromTheEventBeforeEachTag)
     EXPECT_EQ(b->lineSpan, 2u);
     EXPECT_EQ(r->lineSpan, 5u);
     EXPECT_EQ(tree->lineCount, 6u);
+
+    // Inside an internal entity the positions stay those of the document around the reference.
+    auto withEntity = LoadFromString("<!DOCTYPE r [<!ENTITY e '<x>t</x>'>]>\n<r>\n  &e;<y/>\n  <z/>\n</r>");
+    const XMLNode* x = Child(withEntity->root, 0);
+    const XMLNode* y = Child(withEntity->root, 1);
+    const XMLNode* z = Child(withEntity->root, 2);
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(x->line, 2);
+    EXPECT_EQ(x->column, 6u);
+    EXPECT_EQ(x->endColumn, 6u);
+    EXPECT_EQ(y->line, 2);
+    EXPECT_EQ(y->column, 6u);
+    EXPECT_EQ(z->line, 3);
+    EXPECT_EQ(z->column, 3u);
 }
 
 TEST(Loader, DocumentItemNeedsTwoElements)
