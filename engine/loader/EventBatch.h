@@ -60,8 +60,13 @@ public:
         const uint64_t n = text.size();
         Store32(p, static_cast<uint32_t>(n));
         Store32(p + 2, static_cast<uint32_t>(n >> 32));
-        if (!text.empty())
+        // Names and most values are short: copied in place rather than through a library call.
+        if (text.size() <= 16) {
+            for (size_t i = 0; i < text.size(); ++i)
+                p[4 + i] = text[i];
+        } else {
             std::memcpy(p + 4, text.data(), text.size() * sizeof(char16_t));
+        }
         m_size += 4 + text.size();
     }
 
