@@ -204,6 +204,11 @@ void SAX2CountHandlers::Cancel()
 void SAX2CountHandlers::Sync()
 {
     m_pipe.Flush();
+    ShowNotices();
+}
+
+void SAX2CountHandlers::ShowNotices()
+{
     for (const TreeBuilder::Notice& notice : m_builder.TakeNotices())
         ShowSimpleBox(notice.text, notice.caption);
 }
@@ -221,8 +226,7 @@ void SAX2CountHandlers::Attend()
 bool SAX2CountHandlers::FinishLoad()
 {
     m_pipe.Finish();
-    for (const TreeBuilder::Notice& notice : m_builder.TakeNotices())
-        ShowSimpleBox(notice.text, notice.caption);
+    ShowNotices();
     if (!m_builder.Failed() || m_stopped)
         return false;
     if (m_builder.OutOfMemory()) {

@@ -144,6 +144,8 @@ private:
     void Attend();
     // Every event so far is built, and the builder's notices are shown.
     void Sync();
+    // The builder's notices so far, shown in order (the builder is idle).
+    void ShowNotices();
     void Commit();
     // The progress callback, when the builder has consumed another 65536 characters.
     void ReportProgress();
