@@ -2,6 +2,8 @@
 // Helpers of the folder tests: folder trees built from a literal, a comparer that stands in for
 // the library, a sink that keeps the rows, and one call that runs a whole scan.
 
+#include "tests/common/ScratchFolder.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,26 +27,6 @@
 #include "platform/Utf.h"
 
 namespace velmark::test {
-
-// A fresh folder under the temporary folder, removed with its contents at the end.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmark-folders-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::string& Path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
 
 enum class NodeKind { File, Folder, Link, Fifo };
 

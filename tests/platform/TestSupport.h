@@ -1,6 +1,8 @@
 #pragma once
 // Helpers of the platform tests: a scratch folder and running code in a child process.
 
+#include "tests/common/ScratchFolder.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,37 +16,6 @@
 #include <vector>
 
 namespace velmark::test {
-
-// A fresh folder under the temporary folder, removed with its contents at the end.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmark-platform-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::string& Path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
-
-inline std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Names in `folder`, sorted.
 inline std::vector<std::string> FolderEntries(const std::string& folder)

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the settings tests: a scratch folder, file bytes, and a printable snapshot of every
 // field of the settings record so that two records compare in one line.
+#include "tests/common/ScratchFolder.h"
 #include "engine/options/CompareOptions.h"
 
 #include <unistd.h>
@@ -12,36 +13,6 @@
 #include <string>
 
 namespace velmark::test {
-
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmark-settings-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::string& Path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
-
-inline std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Every field of the record, "name=value" separated by blanks.
 inline std::string Snapshot(CompareOptions o)
