@@ -6,6 +6,7 @@
 #include "engine/loader/ErrorLog.h"
 #include "engine/loader/InputMeter.h"
 #include "engine/loader/LoadLimits.h"
+#include "engine/loader/LoaderReader.h"
 #include "engine/loader/NetFetch.h"
 #include "engine/loader/ParserMemory.h"
 #include "engine/loader/RegularFile.h"
@@ -17,8 +18,7 @@
 #include "platform/Utf.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/framework/XMLErrorCodes.hpp>
-#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax/SAXException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/SecurityManager.hpp>
@@ -33,25 +33,6 @@
 
 namespace velmark {
 namespace {
-
-// The SAX2 reader of the loader. It sees every parser message with its code before the error
-// handler does, which is how the entity expansion limit is told apart from other fatal errors.
-class CountingReader : public xercesc::SAX2XMLReaderImpl {
-public:
-    explicit CountingReader(xercesc::MemoryManager* memory) : SAX2XMLReaderImpl(memory) {}
-
-    bool expansionLimitHit = false;
-
-    void error(const unsigned int errCode, const XMLCh* const msgDomain, const ErrTypes type,
-               const XMLCh* const errorText, const XMLCh* const systemId, const XMLCh* const publicId,
-               const XMLFileLoc lineNum, const XMLFileLoc colNum) override
-    {
-        if (errCode == xercesc::XMLErrs::EntityExpansionLimitExceeded && msgDomain &&
-            xercesc::XMLString::equals(msgDomain, xercesc::XMLUni::fgXMLErrDomain))
-            expansionLimitHit = true;
-        SAX2XMLReaderImpl::error(errCode, msgDomain, type, errorText, systemId, publicId, lineNum, colNum);
-    }
-};
 
 // An input whose declared code page is one of the system's table is read by that page's own
 // converter and reaches the parser as UTF-16LE; any other input passes through unchanged. The
@@ -157,7 +138,7 @@ struct Loader::Impl : InputMeter {
             reader.reset();
             memory.ReleaseAll();
         }
-        reader = std::make_unique<CountingReader>(&memory);
+        reader = std::make_unique<LoaderReader>(&memory, handlers);
         session.expansionLimitHit = &reader->expansionLimitHit;
         reader->setContentHandler(&handlers);
         reader->setErrorHandler(&handlers);
@@ -189,7 +170,7 @@ struct Loader::Impl : InputMeter {
     SAX2CountHandlers handlers;
     DeclaredEncodingResolver resolver;
     AdvancedHandler advanced;
-    std::unique_ptr<CountingReader> reader;
+    std::unique_ptr<LoaderReader> reader;
     std::u16string logName;
 };
 

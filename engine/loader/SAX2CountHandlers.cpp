@@ -9,11 +9,11 @@
 #include "platform/Utf.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/XMLAttr.hpp>
 #include <xercesc/internal/ReaderMgr.hpp>
 #include <xercesc/framework/URLInputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
-#include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 #include <xercesc/util/XMLString.hpp>
 
@@ -55,6 +55,13 @@ std::u16string_view LocalName(const XMLCh* localname, const XMLCh* qname)
         name = View(qname);
     const size_t colon = name.rfind(u':');
     return colon == std::u16string_view::npos ? name : name.substr(colon + 1);
+}
+
+// An attribute's name without its prefix (see LocalName).
+std::u16string_view AttributeLocalName(const xercesc::XMLAttr& attr)
+{
+    const XMLCh* name = attr.getName();
+    return LocalName(name, name && *name ? nullptr : attr.getQName());
 }
 
 int32_t ToLine(XMLFileLoc value) { return static_cast<int32_t>(std::min<XMLFileLoc>(value, INT32_MAX)); }
@@ -265,7 +272,7 @@ void SAX2CountHandlers::startDocument()
     m_session.hooks->StartDocument();
 }
 
-void SAX2CountHandlers::characters(const XMLCh* const chars, const XMLSize_t length)
+void SAX2CountHandlers::Characters(const XMLCh* const chars, const XMLSize_t length)
 {
     Poll();
     if (Stopping())
@@ -287,8 +294,8 @@ void SAX2CountHandlers::characters(const XMLCh* const chars, const XMLSize_t len
     Commit();
 }
 
-void SAX2CountHandlers::startElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const qname,
-                                     const xercesc::Attributes& attrs)
+void SAX2CountHandlers::StartElement(const XMLCh* const localname, const XMLCh* const qname,
+                                     const xercesc::RefVectorOf<xercesc::XMLAttr>& attrs, const XMLSize_t count)
 {
     Poll();
     if (Stopping())
@@ -300,7 +307,6 @@ void SAX2CountHandlers::startElement(const XMLCh* const, const XMLCh* const loca
         ReportOwnFatal(std::u16string(text.begin(), text.end()));
     }
     const bool local = m_session.options->IgnoreNamespaces != 0;
-    const XMLSize_t count = attrs.getLength();
     if (count > UINT32_MAX) {
         Sync();
         ReportOwnFatal(u"An element has more than 4294967295 attributes");
@@ -312,8 +318,9 @@ void SAX2CountHandlers::startElement(const XMLCh* const, const XMLCh* const loca
     batch.Put32(static_cast<uint32_t>(count));
     uint64_t delivered = 0;
     for (XMLSize_t i = 0; i < count; ++i) {
-        batch.PutString(local ? LocalName(attrs.getLocalName(i), attrs.getQName(i)) : View(attrs.getQName(i)));
-        const std::u16string_view value = View(attrs.getValue(i));
+        const xercesc::XMLAttr* attr = attrs.elementAt(i);
+        batch.PutString(local ? AttributeLocalName(*attr) : View(attr->getQName()));
+        const std::u16string_view value = View(attr->getValue());
         batch.PutString(value);
         delivered += value.size();
     }
@@ -329,7 +336,7 @@ void SAX2CountHandlers::startElement(const XMLCh* const, const XMLCh* const loca
     Commit();
 }
 
-void SAX2CountHandlers::endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const)
+void SAX2CountHandlers::EndElement()
 {
     Poll();
     if (Stopping())

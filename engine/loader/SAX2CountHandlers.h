@@ -14,7 +14,9 @@
 #include "engine/loader/LoadHooks.h"
 #include "engine/loader/TreeBuilder.h"
 
+#include <xercesc/framework/XMLAttr.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/util/RefVectorOf.hpp>
 #include <xercesc/util/XMLEntityResolver.hpp>
 
 #include <atomic>
@@ -103,10 +105,12 @@ public:
     void setDocumentLocator(const xercesc::Locator* const locator) override;
     void startDocument() override;
     void endDocument() override;
-    void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
-                      const xercesc::Attributes& attrs) override;
-    void endElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname) override;
-    void characters(const XMLCh* const chars, const XMLSize_t length) override;
+    // Tags and character data come from the loader's reader, which takes them from the scanner
+    // (see LoaderReader): the names as SAX2 gives them and the parser's own attribute list.
+    void StartElement(const XMLCh* const localname, const XMLCh* const qname,
+                      const xercesc::RefVectorOf<xercesc::XMLAttr>& attrs, const XMLSize_t count);
+    void EndElement();
+    void Characters(const XMLCh* const chars, const XMLSize_t length);
     void ignorableWhitespace(const XMLCh* const, const XMLSize_t) override { RefreshPosition(); }
     void processingInstruction(const XMLCh* const, const XMLCh* const) override { RefreshPosition(); }
 

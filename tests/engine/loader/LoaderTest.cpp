@@ -177,6 +177,15 @@ TEST(Loader, PositionsComeFromTheEventBeforeEachTag)
     EXPECT_EQ(y->column, 6u);
     EXPECT_EQ(z->line, 3);
     EXPECT_EQ(z->column, 3u);
+
+    // White space the DTD makes ignorable moves the next element's position like text does.
+    auto ignorable = LoadFromString(
+        "<!DOCTYPE r [<!ELEMENT r (a)*><!ELEMENT a EMPTY>]>\n<r>\n    <a/>\n  <a/>\n</r>");
+    ASSERT_EQ(ignorable->root->childCount, 2u);
+    EXPECT_EQ(Child(ignorable->root, 0)->line, 2);
+    EXPECT_EQ(Child(ignorable->root, 0)->column, 5u);
+    EXPECT_EQ(Child(ignorable->root, 1)->line, 3);
+    EXPECT_EQ(Child(ignorable->root, 1)->column, 3u);
 }
 
 TEST(Loader, DocumentItemNeedsTwoElements)

@@ -122,6 +122,28 @@ TEST(ParserSettings, ExternalSchemaLocationRedirectsLookups)
     EXPECT_NE(Texts(redirected.messages).find(u"'b'"), std::u16string::npos);
 }
 
+TEST(ParserSettings, ElementsDeclaredByASchemaKeepTheirWrittenPrefixes)
+{
+    TempFolder folder;
+    folder.Write("t.xsd",
+                 "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:t' "
+                 "elementFormDefault='qualified'><xs:element name='r'><xs:complexType><xs:sequence>"
+                 "<xs:element name='a' type='xs:string' maxOccurs='unbounded'/>"
+                 "</xs:sequence></xs:complexType></xs:element></xs:schema>");
+    const std::string doc = folder.Write(
+        "doc.xml",
+        "<p:r xmlns:p='urn:t' xmlns:q='urn:t' xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' "
+        "xsi:schemaLocation='urn:t t.xsd'><p:a>1</p:a><q:a>2</q:a></p:r>");
+    CompareOptions options;
+    options.ShowErrorMessages = 1;
+    FileLoad r = LoadFile(doc, options);
+    ASSERT_EQ(r.outcome, LoadOutcome::Loaded) << ToUtf8(Texts(r.messages));
+    ASSERT_EQ(r.tree->root->childCount, 2u);
+    EXPECT_EQ(r.tree->root->NameForm(), u"p:r");
+    EXPECT_EQ(r.tree->root->firstChild->NameForm(), u"p:a");
+    EXPECT_EQ(r.tree->root->firstChild->nextSibling->NameForm(), u"q:a");
+}
+
 TEST(ParserSettings, AllowNonPrintableCharsAcceptsControlCharacters)
 {
     const std::string xml = "<r a='x\x01y'>p\x02q&#3;<![CDATA[\x1f]]>z</r>";
