@@ -9,8 +9,9 @@ namespace {
 constexpr size_t kKeepCapacity = EventPipe::kBatchUnits * 4;
 }  // namespace
 
-EventPipe::EventPipe(std::function<void(const EventBatch&)> apply, std::function<void()> idle)
-    : m_apply(std::move(apply)), m_idle(std::move(idle))
+EventPipe::EventPipe(std::function<void(const EventBatch&)> apply, std::function<void()> idle,
+                     std::function<bool()> spare)
+    : m_apply(std::move(apply)), m_idle(std::move(idle)), m_spare(std::move(spare))
 {
 }
 
@@ -28,7 +29,14 @@ void EventPipe::Hand()
         StartThread();
     }
     std::unique_lock lock(m_mutex);
-    if (m_queue.size() >= kMaxQueued) {
+    while (m_queue.size() >= kMaxQueued) {
+        if (m_spare) {
+            lock.unlock();
+            const bool worked = m_spare();
+            lock.lock();
+            if (worked)
+                continue;
+        }
         m_parserWaiting = true;
         m_room.wait(lock, [&] { return m_queue.size() < kMaxQueued; });
         m_parserWaiting = false;

@@ -28,8 +28,11 @@ public:
     static constexpr size_t kRingBatches = 32;
 
     // `apply` builds from one batch; `idle` is called on the builder thread when it has built
-    // every batch handed on and is about to wait for more. Neither may throw.
-    EventPipe(std::function<void(const EventBatch&)> apply, std::function<void()> idle);
+    // every batch handed on and is about to wait for more. `spare` is called on the parser's
+    // thread when the builder is behind and the parser would wait for it: it returns true when
+    // it did something useful, and the parser looks again before it waits. None may throw.
+    EventPipe(std::function<void(const EventBatch&)> apply, std::function<void()> idle,
+              std::function<bool()> spare = {});
     ~EventPipe();
     EventPipe(const EventPipe&) = delete;
     EventPipe& operator=(const EventPipe&) = delete;
@@ -57,6 +60,7 @@ private:
 
     std::function<void(const EventBatch&)> m_apply;
     std::function<void()> m_idle;
+    std::function<bool()> m_spare;
     EventBatch m_current;  // the parser's alone
     unsigned m_handed = 0;
 

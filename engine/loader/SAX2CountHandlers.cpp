@@ -153,7 +153,8 @@ xercesc::InputSource* EmptySource(std::u16string_view systemId)
 SAX2CountHandlers::SAX2CountHandlers(LoadSession& session)
     : m_session(session),
       m_builder(session),
-      m_pipe([this](const EventBatch& batch) { m_builder.Apply(batch); }, [this] { m_builder.Idle(); })
+      m_pipe([this](const EventBatch& batch) { m_builder.Apply(batch); }, [this] { m_builder.Idle(); },
+             [this] { return m_builder.PrepareMemory(); })
 {
 }
 

@@ -100,12 +100,22 @@ void TreeBuilder::Build(EventReader& events)
 
 void TreeBuilder::Idle() noexcept
 {
-    if (m_failed || !m_document)
+    if (m_failed)
         return;
+    while (PrepareMemory()) {
+    }
+}
+
+bool TreeBuilder::PrepareMemory() noexcept
+{
+    // m_document changes only between loads, never while the two threads run.
+    if (!m_document)
+        return false;
     try {
-        m_document->PrepareAhead();
+        return m_document->PrepareAhead();
     } catch (const std::bad_alloc&) {
         // The memory will be asked for again when it is needed, and the failure reported then.
+        return false;
     }
 }
 

@@ -37,6 +37,9 @@ public:
     void Apply(const EventBatch& batch) noexcept;
     // Nothing to build for a moment: memory the tree will need soon is made present.
     void Idle() noexcept;
+    // Makes one more block of the memory the tree will need soon present; false when none was
+    // needed. Safe to call from the parser's thread while this builder runs on its own.
+    bool PrepareMemory() noexcept;
     // The document ended without a stop at `line` and `column`: the documentItem and the
     // document's counts.
     void EndDocument(int32_t line, int32_t column);

@@ -31,19 +31,14 @@ void* StringPool::Carve(size_t bytes, size_t align)
 
 void StringPool::OpenBlock(size_t size)
 {
-    if (m_spare.Size() == size)
-        m_blocks.push_back(std::move(m_spare));
+    PageBlock prepared = m_reserve && size == kLastBlockSize ? m_reserve->Take() : PageBlock();
+    if (prepared.Size() == size)
+        m_blocks.push_back(std::move(prepared));
     else
         m_blocks.emplace_back(size);
+    if (m_reserve && size == kLastBlockSize)
+        m_reserve->Want();
     m_bytesHeld += m_blocks.back().Size();
-}
-
-void StringPool::PrepareAhead()
-{
-    if (m_spare.Size() != 0 || m_blocks.empty() || m_blocks.back().Size() != kLastBlockSize)
-        return;
-    m_spare = PageBlock(kLastBlockSize);
-    m_spare.Prefault();
 }
 
 void* StringPool::Allocate(size_t bytes) { return Carve(bytes, 2); }
@@ -69,7 +64,6 @@ char16_t* StringPool::Concat(std::u16string_view a, std::u16string_view b)
 void StringPool::Clear()
 {
     m_blocks.clear();
-    m_spare = PageBlock();
     m_large.clear();
     m_cursor = nullptr;
     m_left = 0;

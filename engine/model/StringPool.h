@@ -2,6 +2,7 @@
 // Per-document storage for texts, attribute texts and child-group arrays. Nothing is freed singly;
 // the whole pool goes when the document is closed or reloaded.
 #include "engine/model/PageBlock.h"
+#include "engine/model/PageReserve.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,9 +33,9 @@ public:
     // A NUL-terminated string holding a then b.
     char16_t* Concat(std::u16string_view a, std::u16string_view b);
     void Clear();
-    // Makes the block the pool will open next present in memory, when the pool has reached its
-    // full block size; for a loader with a moment to spare. Nothing is allocated from it yet.
-    void PrepareAhead();
+    // Full-size blocks are taken from `reserve` when it has one prepared (see PageReserve); the
+    // reserve outlives the pool's use of it.
+    void UseReserve(PageReserve* reserve) { m_reserve = reserve; }
 
     // Bytes held by the pool (blocks and separate allocations), for memory accounting.
     size_t BytesHeld() const { return m_bytesHeld; }
@@ -45,7 +46,7 @@ private:
     void OpenBlock(size_t size);
 
     std::vector<PageBlock> m_blocks;
-    PageBlock m_spare;  // the next block, prepared ahead
+    PageReserve* m_reserve = nullptr;
     std::vector<std::unique_ptr<std::byte[]>> m_large;
     std::byte* m_cursor = nullptr;
     size_t m_left = 0;

@@ -73,7 +73,7 @@ void XMLTree::Clear()
     entities.Clear();
     pool.Clear();
     m_blocks.clear();
-    m_spare = PageBlock();
+    m_reserve.Clear();
     m_used = 0;
     m_capacity = 0;
     m_recordsBefore = 0;
@@ -86,25 +86,19 @@ XMLNode* XMLTree::NewRecord()
     if (m_used == m_capacity) {
         const size_t bytes =
             m_blocks.empty() ? kFirstBlockBytes : std::min(m_blocks.back().Size() * 2, kLastBlockBytes);
-        if (m_spare.Size() == bytes)
-            m_blocks.push_back(std::move(m_spare));
+        PageBlock prepared = bytes == kLastBlockBytes ? m_reserve.Take() : PageBlock();
+        if (prepared.Size() == bytes)
+            m_blocks.push_back(std::move(prepared));
         else
             m_blocks.emplace_back(bytes);
+        if (bytes == kLastBlockBytes)
+            m_reserve.Want();
         m_recordsBefore += m_used;
         m_capacity = m_blocks.back().Size() / sizeof(XMLNode);
         m_used = 0;
     }
     // The block's pages come zeroed from the system; the record is constructed only when used.
     return new (m_blocks.back().Data() + m_used++ * sizeof(XMLNode)) XMLNode;
-}
-
-void XMLTree::PrepareAhead()
-{
-    pool.PrepareAhead();
-    if (m_spare.Size() != 0 || m_blocks.empty() || m_blocks.back().Size() != kLastBlockBytes)
-        return;
-    m_spare = PageBlock(kLastBlockBytes);
-    m_spare.Prefault();
 }
 
 XMLNode* XMLTree::CreateDetached() { return NewRecord(); }

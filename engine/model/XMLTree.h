@@ -2,6 +2,7 @@
 // A loaded document: owns its element records and a StringPool for their texts and arrays.
 // The names live in a NameTable that outlives documents.
 #include "engine/model/PageBlock.h"
+#include "engine/model/PageReserve.h"
 #include "engine/model/StringPool.h"
 #include "engine/model/XMLNode.h"
 
@@ -42,7 +43,7 @@ public:
     static constexpr size_t kMaxDoctypeLength = 259;
     static constexpr uint32_t kMaxGroups = 2048;
 
-    XMLTree() = default;
+    XMLTree() { pool.UseReserve(&m_reserve); }
     XMLTree(const XMLTree&) = delete;
     XMLTree& operator=(const XMLTree&) = delete;
     ~XMLTree() = default;
@@ -88,10 +89,11 @@ public:
     void ReleaseSubtree(XMLNode* node);
     // An extra record that does not belong to the tree (the loading shadow).
     XMLNode* CreateDetached();
-    // Makes the record block and the text block the tree will open next present in memory, once
-    // the tree has reached its full block size; a loader calls it when it has a moment to spare,
-    // as a page of memory is slow to provide on first touch.
-    void PrepareAhead();
+    // Makes one more block present in memory for the records and texts to come, once the tree
+    // has reached its full block size; false when none was needed. A loader calls it from any of
+    // its threads when that thread has a moment to spare, as a page of memory is slow to provide
+    // on first touch. Safe to call while another thread adds records.
+    bool PrepareAhead() { return m_reserve.Fill(); }
 
     // Number of records allocated, including released ones; for memory accounting.
     size_t RecordsAllocated() const { return m_recordsBefore + m_used; }
@@ -104,7 +106,7 @@ private:
     static constexpr size_t kFirstBlockBytes = 64 * 1024;
     static constexpr size_t kLastBlockBytes = PageBlock::kHugeSize;
     XMLNode* NewRecord();
-    PageBlock m_spare;  // the next record block, prepared ahead
+    PageReserve m_reserve;  // full-size blocks prepared ahead, for the records and the pool
     struct GroupScratch {
         std::vector<int32_t> names;
         std::vector<int32_t> sizes;

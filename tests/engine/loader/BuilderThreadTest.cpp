@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <set>
 #include <string>
 #include <thread>
@@ -79,6 +81,74 @@ TEST(EventPipe, BuildsEveryBatchInOrderAndMovesToAThreadOnlyForLargeInput)
         if (seen[i] != i)
             FAIL() << "event " << i << " came as " << seen[i];
     EXPECT_EQ(threads.size(), 2u);
+}
+
+TEST(EventPipe, ParserDoesSpareWorkWhileTheBuilderIsBehind)
+{
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<uint32_t> seen;
+    std::atomic<int> spareCalls{0};
+    bool spareOnCaller = true;
+    EventPipe pipe(
+        [&](const EventBatch& batch) {
+            // The builder thread holds back until the parser has found the queue full.
+            for (int i = 0; i < 10000 && std::this_thread::get_id() != caller && spareCalls.load() == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EventReader events(batch);
+            while (!events.AtEnd()) {
+                events.Kind();
+                seen.push_back(events.Get32());
+                events.Get32();
+            }
+        },
+        [] {},
+        [&] {
+            spareOnCaller = spareOnCaller && std::this_thread::get_id() == caller;
+            // Some useful work, then nothing more to do: the parser waits.
+            return ++spareCalls <= 3;
+        });
+    const uint32_t count =
+        static_cast<uint32_t>((EventPipe::kInlineBatches + EventPipe::kMaxQueued + 10) * EventPipe::kBatchUnits / 5);
+    for (uint32_t i = 0; i < count; ++i) {
+        pipe.Current().Begin(LoadEvent::End, static_cast<int32_t>(i), 0);
+        pipe.Commit();
+    }
+    pipe.Finish();
+    ASSERT_EQ(seen.size(), count);
+    for (uint32_t i = 0; i < count; ++i)
+        if (seen[i] != i)
+            FAIL() << "event " << i << " came as " << seen[i];
+    EXPECT_GT(spareCalls, 3);
+    EXPECT_TRUE(spareOnCaller);
+}
+
+// One thread prepares memory while another adds records and texts, as the parser and the builder do.
+TEST(BuilderThread, MemoryIsPreparedWhileRecordsAreAdded)
+{
+    XMLTree tree;
+    EXPECT_FALSE(tree.PrepareAhead());  // nothing is wanted before the stores reach full-size blocks
+    constexpr size_t kRecordsToAdd = 100000;  // about 22 MB of records
+    std::atomic<bool> done{false};
+    std::atomic<int> prepared{0};
+    std::thread helper([&] {
+        while (!done.load())
+            if (tree.PrepareAhead())
+                ++prepared;
+    });
+    for (size_t i = 0; i < kRecordsToAdd; ++i) {
+        XMLNode* n = tree.CreateDetached();
+        n->textLength = static_cast<uint32_t>(i);
+        tree.pool.Copy(u"a text of some length for the pool, to fill its blocks");
+    }
+    // However the threads were scheduled, the helper gets to prepare a block in the end.
+    for (int i = 0; i < 5000 && prepared.load() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    done = true;
+    helper.join();
+    EXPECT_EQ(tree.RecordsAllocated(), kRecordsToAdd);
+    EXPECT_GT(prepared, 0);
+    tree.Clear();
+    EXPECT_FALSE(tree.PrepareAhead());
 }
 
 // Every record of a big document has the numbers it has when it is loaded alone.
