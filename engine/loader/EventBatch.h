@@ -21,6 +21,8 @@ enum class LoadEvent : char16_t { Start = 1, End, Text };
 class EventBatch {
 public:
     EventBatch() = default;
+    // An empty batch with room for `units` units of events.
+    explicit EventBatch(size_t units) { Grow(units); }
     EventBatch(EventBatch&&) noexcept = default;
     EventBatch& operator=(EventBatch&&) noexcept = default;
 
@@ -70,11 +72,67 @@ public:
         m_size += 4 + text.size();
     }
 
+    // A NUL-terminated string (null for an empty one), measured while it is copied; returns
+    // its length.
+    size_t PutCString(const char16_t* text)
+    {
+        Reserve(4 + kShortString);
+        const size_t head = m_size;
+        m_size += 4;
+        if (text)
+            CopyCString(text);
+        const uint64_t n = m_size - head - 4;
+        Store32(m_data.get() + head, static_cast<uint32_t>(n));
+        Store32(m_data.get() + head + 2, static_cast<uint32_t>(n >> 32));
+        return static_cast<size_t>(n);
+    }
+
 private:
+    static constexpr size_t kShortString = 64;
+
     static void Store32(char16_t* p, uint32_t value)
     {
         p[0] = static_cast<char16_t>(value);
         p[1] = static_cast<char16_t>(value >> 16);
+    }
+    // Appends the units of `text` up to its terminator; each unit is read only once the one
+    // before it is known not to end the text.
+    void CopyCString(const char16_t* text)
+    {
+        for (;;) {
+            char16_t* p = m_data.get() + m_size;
+            const char16_t* const end = m_data.get() + m_capacity;
+            while (end - p >= 4) {
+                if ((p[0] = text[0]) == 0)
+                    goto ended0;
+                if ((p[1] = text[1]) == 0)
+                    goto ended1;
+                if ((p[2] = text[2]) == 0)
+                    goto ended2;
+                if ((p[3] = text[3]) == 0)
+                    goto ended3;
+                p += 4;
+                text += 4;
+            }
+            while (p != end) {
+                if ((*p = *text) == 0)
+                    goto ended0;
+                ++p;
+                ++text;
+            }
+            m_size = static_cast<size_t>(p - m_data.get());
+            Grow(kShortString);
+            continue;
+        ended3:
+            ++p;
+        ended2:
+            ++p;
+        ended1:
+            ++p;
+        ended0:
+            m_size = static_cast<size_t>(p - m_data.get());
+            return;
+        }
     }
     void Reserve(size_t more)
     {

@@ -54,7 +54,7 @@ void EventPipe::Hand()
 EventBatch EventPipe::TakeFree()
 {
     if (m_free.size() < kRingBatches)
-        return EventBatch();
+        return EventBatch(kBatchUnits + kBatchUnits / 8);
     EventBatch batch = std::move(m_free.front());
     m_free.pop_front();
     return batch;

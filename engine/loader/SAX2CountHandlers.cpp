@@ -10,7 +10,6 @@
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/XMLAttr.hpp>
-#include <xercesc/internal/ReaderMgr.hpp>
 #include <xercesc/framework/URLInputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
@@ -63,8 +62,6 @@ std::u16string_view AttributeLocalName(const xercesc::XMLAttr& attr)
     const XMLCh* name = attr.getName();
     return LocalName(name, name && *name ? nullptr : attr.getQName());
 }
-
-int32_t ToLine(XMLFileLoc value) { return static_cast<int32_t>(std::min<XMLFileLoc>(value, INT32_MAX)); }
 
 std::u16string Location(int64_t line, int64_t column)
 {
@@ -166,23 +163,12 @@ void SAX2CountHandlers::setDocumentLocator(const xercesc::Locator* const locator
     m_readers = dynamic_cast<const xercesc::ReaderMgr*>(locator);
 }
 
-void SAX2CountHandlers::RefreshPosition()
+void SAX2CountHandlers::RefreshFromLocator()
 {
-    // The locator reports the position in the innermost external entity; while the current
-    // reader reads the document or an external entity (not an internal entity's text), that is
-    // the current reader's position, read here without the search.
-    if (m_readers) {
-        const xercesc::XMLReader* reader = m_readers->getCurrentReader();
-        if (reader->getSource() == xercesc::XMLReader::Source_External) {
-            m_line = ToLine(reader->getLineNumber());
-            m_column = ToLine(reader->getColumnNumber());
-            return;
-        }
-    }
     if (!m_locator)
         return;
-    m_line = ToLine(m_locator->getLineNumber());
-    m_column = ToLine(m_locator->getColumnNumber());
+    m_line = ToPosition(m_locator->getLineNumber());
+    m_column = ToPosition(m_locator->getColumnNumber());
 }
 
 void SAX2CountHandlers::Commit()
@@ -283,6 +269,9 @@ void SAX2CountHandlers::Characters(const XMLCh* const chars, const XMLSize_t len
     const XMLCh* p = chars;
     const XMLCh* end = chars + length;
     if (!m_runHasContent) {
+        // Runs of white space between tags are common: looked at four units at a time.
+        while (end - p >= 4 && p[0] <= 0x20 && p[1] <= 0x20 && p[2] <= 0x20 && p[3] <= 0x20)
+            p += 4;
         while (p != end && *p <= 0x20)
             ++p;
         if (p == end)
@@ -315,15 +304,19 @@ void SAX2CountHandlers::StartElement(const XMLCh* const localname, const XMLCh* 
     EventBatch& batch = m_pipe.Current();
     const size_t start = batch.Size();
     batch.Begin(LoadEvent::Start, m_line, m_column);
-    batch.PutString(local ? LocalName(localname, qname) : View(qname));
+    if (local)
+        batch.PutString(LocalName(localname, qname));
+    else
+        batch.PutCString(qname);
     batch.Put32(static_cast<uint32_t>(count));
     uint64_t delivered = 0;
     for (XMLSize_t i = 0; i < count; ++i) {
         const xercesc::XMLAttr* attr = attrs.elementAt(i);
-        batch.PutString(local ? AttributeLocalName(*attr) : View(attr->getQName()));
-        const std::u16string_view value = View(attr->getValue());
-        batch.PutString(value);
-        delivered += value.size();
+        if (local)
+            batch.PutString(AttributeLocalName(*attr));
+        else
+            batch.PutCString(attr->getQName());
+        delivered += batch.PutCString(attr->getValue());
     }
     if (m_delivered + delivered > m_session.deliveredBudget) {
         // The element is not built: the load stops before it.

@@ -15,20 +15,19 @@
 #include "engine/loader/TreeBuilder.h"
 
 #include <xercesc/framework/XMLAttr.hpp>
+#include <xercesc/internal/ReaderMgr.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/util/RefVectorOf.hpp>
 #include <xercesc/util/XMLEntityResolver.hpp>
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-XERCES_CPP_NAMESPACE_BEGIN
-class ReaderMgr;
-XERCES_CPP_NAMESPACE_END
 
 namespace velmark {
 
@@ -134,7 +133,23 @@ public:
 
 private:
     bool ContinuesAfterFatal() const;
-    void RefreshPosition();
+    // The locator reports the position in the innermost external entity; while the current
+    // reader reads the document or an external entity (not an internal entity's text), that is
+    // the current reader's position, read here without the search.
+    void RefreshPosition()
+    {
+        if (m_readers) {
+            const xercesc::XMLReader* reader = m_readers->getCurrentReader();
+            if (reader->getSource() == xercesc::XMLReader::Source_External) {
+                m_line = ToPosition(reader->getLineNumber());
+                m_column = ToPosition(reader->getColumnNumber());
+                return;
+            }
+        }
+        RefreshFromLocator();
+    }
+    void RefreshFromLocator();
+    static int32_t ToPosition(XMLFileLoc value) { return value < INT32_MAX ? static_cast<int32_t>(value) : INT32_MAX; }
     // Per content event: a cancel request stops the load, and what the builder left for this
     // side is taken care of.
     void Poll()
