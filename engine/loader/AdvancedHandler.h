@@ -1,6 +1,7 @@
 #pragma once
 // The parser's advanced document handler: of all its events only the XML declaration matters,
-// whose actual encoding becomes the document's encoding.
+// whose actual encoding becomes the document's encoding. The loader's reader does not pass it the
+// content events (tags, character data, ignorable white space) at all.
 #include <xercesc/framework/XMLDocumentHandler.hpp>
 
 namespace velmark {
