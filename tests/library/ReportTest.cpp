@@ -118,6 +118,8 @@ Routed RunWithoutFlags(bool withTerminal)
     int out[2];
     if (pipe(out) != 0)
         return {};
+    // Output this process still buffers would otherwise be copied into the child and printed there.
+    std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
         close(out[0]);
