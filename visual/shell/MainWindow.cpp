@@ -6,6 +6,8 @@
 #include "settings/store/StoreSettings.h"
 #include "visual/panes/TreePanes.h"
 #include "visual/shell/CommandIds.h"
+#include "visual/shell/CommandTable.h"
+#include "visual/shell/Features.h"
 #include "visual/shell/DocumentFlow.h"
 #include "visual/shell/FileCombo.h"
 #include "visual/shell/FileFilters.h"
@@ -28,6 +30,7 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
@@ -104,6 +107,10 @@ MainWindow::MainWindow(const ShellSetup& setup, QWidget* parent)
         connect(m_server, &RemoteServer::requestReceived, this, &MainWindow::OnRemoteRequest);
         m_server->Listen(setup.socketPath.isEmpty() ? RemoteServer::DefaultPath() : setup.socketPath);
     }
+    InstallNavigation(*this);
+    InstallDialogs(*this);
+    InstallElementWindow(*this);
+    InstallHelpAndTools(*this);
     UpdateCommands();
 }
 
@@ -153,70 +160,136 @@ QAction* MainWindow::AddAction(int id, const QString& text, const QKeySequence& 
     action->setData(id);
     if (!key.isEmpty())
         action->setShortcut(key);
-    connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    if (run)
+        connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
     addAction(action);
     m_actions[id] = action;
     return action;
 }
 
+void MainWindow::OnCommand(int id, std::function<void()> run)
+{
+    connect(m_actions.at(id), &QAction::triggered, this, [run = std::move(run)] { run(); });
+}
+
 void MainWindow::BuildActions()
 {
     using namespace cmd;
-    AddAction(kOpenFirst, QStringLiteral("Open &1st XML File"), QKeySequence(Qt::CTRL | Qt::Key_L),
-              [this] { m_flow->OpenFile(0); });
-    AddAction(kOpenSecond, QStringLiteral("Open &2nd XML File"), QKeySequence(Qt::CTRL | Qt::Key_R),
-              [this] { m_flow->OpenFile(1); });
-    AddAction(kReloadFiles, QStringLiteral("Reload files"), QKeySequence(Qt::SHIFT | Qt::Key_F5),
-              [this] { m_flow->ReloadCommand(); });
-    AddAction(kExit, QStringLiteral("E&xit"), QKeySequence(Qt::ALT | Qt::Key_X), [this] { close(); });
-    AddAction(kCompareFiles, QStringLiteral("Compare Files"), QKeySequence(Qt::Key_F5),
-              [this] { m_flow->CompareFilesCommand(); });
-    AddAction(kCompareElements, QStringLiteral("Compare  Elements"), QKeySequence(Qt::Key_F6),
-              [this] { m_flow->CompareElementsCommand(); });
-    AddAction(kExpandNodes, QStringLiteral("Expand Nodes"), QKeySequence(Qt::CTRL | Qt::Key_E),
-              [this] { m_panes->ExpandSubtree(true); });
-    AddAction(kCollapseNodes, QStringLiteral("Collapse Nodes"), QKeySequence(Qt::CTRL | Qt::Key_S),
-              [this] { m_panes->ExpandSubtree(false); });
+    for (const CommandSpec& c : Commands()) {
+        QAction* action = AddAction(c.id, QString::fromUtf8(c.text),
+                                    c.key.key() == Qt::Key_unknown ? QKeySequence() : QKeySequence(c.key), {});
+        if (*c.toolTip)
+            action->setToolTip(QString::fromUtf8(c.toolTip));
+        action->setEnabled(!c.startGrey);
+    }
+    OnCommand(kOpenFirst, [this] { m_flow->OpenFile(0); });
+    OnCommand(kOpenSecond, [this] { m_flow->OpenFile(1); });
+    OnCommand(kReloadFiles, [this] { m_flow->ReloadCommand(); });
+    OnCommand(kExit, [this] { close(); });
+    OnCommand(kCompareFiles, [this] { m_flow->CompareFilesCommand(); });
+    OnCommand(kCompareElements, [this] { m_flow->CompareElementsCommand(); });
+    OnCommand(kExpandNodes, [this] { m_panes->ExpandSubtree(true); });
+    OnCommand(kCollapseNodes, [this] { m_panes->ExpandSubtree(false); });
     auto* views = new QActionGroup(this);
-    const std::pair<int, const char*> modes[] = {
-        {kViewNormal, "&Normal"}, {kViewDifferences, "&Differences"}, {kViewSimilarities, "&Similarities"}};
-    for (const auto& [id, text] : modes) {
-        QAction* action = AddAction(id, QString::fromLatin1(text), {}, [this, id = id] { SetViewMode(id); });
+    for (int id : {kViewNormal, kViewDifferences, kViewSimilarities}) {
+        QAction* action = m_actions[id];
+        OnCommand(id, [this, id] { SetViewMode(id); });
         action->setCheckable(true);
         action->setChecked(static_cast<uint32_t>(id) == m_session->visual.ViewMode);
         views->addAction(action);
     }
-    AddAction(kSplitHorizontally, QStringLiteral("Split Horizontally"), {}, [this] {
+    const auto flip = [this] {
         m_session->visual.SplitVertically = !m_session->visual.SplitVertically;
         ApplySplit();
-    });
-    AddAction(kSplitVertically, QStringLiteral("Split Vertically"), {}, [this] {
-        m_session->visual.SplitVertically = !m_session->visual.SplitVertically;
-        ApplySplit();
-    });
+    };
+    OnCommand(kSplitHorizontally, flip);
+    OnCommand(kSplitVertically, flip);
     ApplySplit();
 }
 
 void MainWindow::BuildMenus()
 {
     using namespace cmd;
+    // An entry of a menu list: a command, a separator (0) or a submenu (negative: index into
+    // `subs`).
+    const auto fill = [this](QMenu* menu, std::initializer_list<int> ids) {
+        for (int id : ids) {
+            if (id == 0)
+                menu->addSeparator();
+            else
+                menu->addAction(m_actions.at(id));
+        }
+    };
+    const auto submenu = [this, &fill](QMenu* parent, const char* text, std::initializer_list<int> ids) {
+        QMenu* sub = parent->addMenu(QString::fromUtf8(text));
+        fill(sub, ids);
+        m_submenus[QString::fromUtf8(text)] = sub;
+        return sub;
+    };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    for (int id : {kOpenFirst, kOpenSecond, kReloadFiles})
-        file->addAction(m_actions[id]);
-    file->addSeparator();
-    file->addAction(m_actions[kExit]);
+    fill(file, {kOpenFirst, kOpenSecond, kReloadFiles, 0, kCompareFolders, 0, kXmlToCsv, 0, kSaveElement, kSaveReport,
+                kSaveDifferences, kMergeFiles});
+    submenu(file, kSaveElementsMenu,
+            {kSaveCommon, kSaveChanged, kSaveDeleted, kSaveDeletedAndChanged, 0, kEntireElement, kSaveEntireElement,
+             kLoadEntireElement});
+    fill(file, {0, kExit});
+    fill(menuBar()->addMenu(QStringLiteral("&Search")), {kFind});
     QMenu* xml = menuBar()->addMenu(QStringLiteral("X&ML"));
-    for (int id : {kCompareFiles, kCompareElements})
-        xml->addAction(m_actions[id]);
-    xml->addSeparator();
-    for (int id : {kExpandNodes, kCollapseNodes})
-        xml->addAction(m_actions[id]);
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    for (int id : {kViewNormal, kViewDifferences, kViewSimilarities})
-        view->addAction(m_actions[id]);
-    QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
-    for (int id : {kSplitHorizontally, kSplitVertically})
-        window->addAction(m_actions[id]);
+    fill(xml, {kOpenEditor, 0, kCompareFiles, kCompareElements, 0, kNextDifference, kPrevDifference, kNextUnmatched,
+               kPrevUnmatched, 0, kIgnoreElements, kIgnoreParticular, kIgnoredElementsDialog});
+    submenu(xml, kKeyElementsMenu, {kKeyElement, kKeyAttribute, 0, kSaveKeyElements, kLoadKeyElements});
+    submenu(xml, kInsertReplaceMenu, {kReplaceElement, kSynchronizeElements, kInsertElement});
+    fill(xml, {0, kExpandNodes, kCollapseNodes, 0, kOptions});
+    submenu(xml, kFontsMenu, {kFontTree, kFontElementWindow});
+    fill(menuBar()->addMenu(QStringLiteral("&View")), {kViewNormal, kViewDifferences, kViewSimilarities});
+    fill(menuBar()->addMenu(QStringLiteral("&Window")), {kSplitHorizontally, kSplitVertically});
+    fill(menuBar()->addMenu(QStringLiteral("&Help")),
+         {kHelpTopics, 0, kOnTheWeb, kCheckForUpdates, kTechnicalSupport, 0, kTipOfTheDay, kAbout});
+    BuildContextMenu();
+}
+
+void MainWindow::BuildContextMenu()
+{
+    using namespace cmd;
+    // The context menu shows some commands under texts of its own; each entry runs the command
+    // and follows its enabling.
+    m_contextMenu = new QMenu(this);
+    const auto entry = [this](int id, const char* text) {
+        QAction* command = m_actions.at(id);
+        auto* item = m_contextMenu->addAction(text ? QString::fromUtf8(text) : command->text());
+        item->setData(id);
+        item->setEnabled(command->isEnabled());
+        connect(item, &QAction::triggered, command, &QAction::trigger);
+        connect(command, &QAction::changed, item, [item, command] { item->setEnabled(command->isEnabled()); });
+        return item;
+    };
+    entry(kCompareElements, "Compare Elements");
+    m_contextMenu->addSeparator();
+    entry(kXmlToCsv, nullptr);
+    m_contextMenu->addSeparator();
+    entry(kSaveElement, "Save XML Element");
+    m_contextMenu->addSeparator();
+    entry(kSaveReport, "Save Report");
+    entry(kSaveDifferences, "Save Differences");
+    entry(kMergeFiles, "Merge XML Elements");
+    m_contextMenu->addMenu(m_submenus.at(QString::fromUtf8(kSaveElementsMenu)));
+    m_contextMenu->addSeparator();
+    entry(kIgnoreElements, nullptr);
+    entry(kIgnoreParticular, nullptr);
+    m_contextMenu->addSeparator();
+    entry(kKeyElement, nullptr);
+    entry(kKeyAttribute, nullptr);
+    m_contextMenu->addSeparator();
+    m_contextMenu->addMenu(m_submenus.at(QString::fromUtf8(kInsertReplaceMenu)));
+    m_contextMenu->addSeparator();
+    entry(kExpandNodes, nullptr);
+    entry(kCollapseNodes, nullptr);
+}
+
+QMenu* MainWindow::Submenu(const QString& text) const
+{
+    const auto found = m_submenus.find(text);
+    return found == m_submenus.end() ? nullptr : found->second;
 }
 
 void MainWindow::BuildToolBars()
@@ -245,12 +318,15 @@ void MainWindow::BuildToolBars()
     addToolBarBreak();
     QToolBar* commands = addToolBar(QStringLiteral("Commands"));
     commands->setMovable(false);
+    m_commandBar = commands;
     m_actions[kCompareFiles]->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    m_actions[kCompareFiles]->setToolTip(QStringLiteral("Compare Files F5"));
     m_actions[kCompareElements]->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    m_actions[kCompareElements]->setToolTip(QStringLiteral("Compare Elements F6"));
-    commands->addAction(m_actions[kCompareFiles]);
-    commands->addAction(m_actions[kCompareElements]);
+    for (int id : CommandBarPositions()) {
+        if (id == 0)
+            commands->addSeparator();
+        else
+            commands->addAction(m_actions[id]);
+    }
     auto* spacer = new QWidget(commands);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     commands->addWidget(spacer);
@@ -355,6 +431,7 @@ QString MainWindow::AskOpenFile(int side, const QString& folder)
 void MainWindow::LoadStarting()
 {
     m_selectionEnabled = false;
+    emit loadStarting();
     UpdateCommands();
 }
 
@@ -363,13 +440,19 @@ void MainWindow::UpdateCommands()
     using namespace cmd;
     const bool idle = !m_busy;
     const bool both = m_flow && m_flow->Loaded(0) && m_flow->Loaded(1);
+    const bool compared = m_panes && m_panes->Compared();
     m_actions[kOpenFirst]->setEnabled(idle);
     m_actions[kOpenSecond]->setEnabled(idle);
     m_actions[kCompareFiles]->setEnabled(idle && both);
     m_actions[kCompareElements]->setEnabled(idle && both);
-    m_actions[kReloadFiles]->setEnabled(idle && m_selectionEnabled);
-    m_actions[kExpandNodes]->setEnabled(idle && m_selectionEnabled);
-    m_actions[kCollapseNodes]->setEnabled(idle && m_selectionEnabled);
+    for (int id : SelectionCommands())
+        m_actions[id]->setEnabled(idle && m_selectionEnabled);
+    for (int id : ComparedCommands())
+        m_actions[id]->setEnabled(idle && compared);
+    for (const char* text : {kSaveElementsMenu, kInsertReplaceMenu}) {
+        if (QMenu* sub = Submenu(QString::fromUtf8(text)))
+            sub->setEnabled(idle && compared);
+    }
     for (int id : {kViewNormal, kViewDifferences, kViewSimilarities})
         m_actions[id]->setEnabled(idle);
     for (FileCombo* combo : m_combos) {
@@ -380,6 +463,7 @@ void MainWindow::UpdateCommands()
         m_cancel->setEnabled(!idle);
     if (m_status)
         m_status->SetCancelVisible(!idle);
+    emit commandsUpdated();
 }
 
 void MainWindow::ShowComparedTitle()

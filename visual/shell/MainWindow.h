@@ -22,7 +22,9 @@
 class QAction;
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QSplitter;
+class QToolBar;
 
 namespace velmark {
 
@@ -65,6 +67,17 @@ public:
     ShellSession& Session() { return *m_session; }
     RemoteServer* Server() { return m_server; }
     QAction* Action(int id) const;
+    // Runs `run` when command `id` is chosen (menu, key, tool bar or context menu). The features
+    // of the window (navigation, dialogs, element window, help) attach their commands this way.
+    void OnCommand(int id, std::function<void()> run);
+    // A submenu of the menu bar by its text (CommandTable.h), null when there is none.
+    QMenu* Submenu(const QString& text) const;
+    // The pane context menu, built once; it opens over the selected element's text.
+    QMenu* ContextMenu() const { return m_contextMenu; }
+    QToolBar* CommandBar() const { return m_commandBar; }
+    // An element was selected since the last load started (the selection commands are on).
+    bool SelectionEnabled() const { return m_selectionEnabled; }
+    bool Busy() const { return m_busy; }
     QString StatusText() const;
     QString PositionText(int side) const;
     QString ViewModeText() const;
@@ -84,6 +97,12 @@ public:
     void ShowComparedTitle() override;
     void SetBusy(bool busy) override;
 
+signals:
+    // A load starts: navigation targets and selection-dependent state are dropped.
+    void loadStarting();
+    // The enabling of the commands was applied again; features apply their own rules after it.
+    void commandsUpdated();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -91,6 +110,7 @@ protected:
 private:
     void BuildActions();
     void BuildMenus();
+    void BuildContextMenu();
     void BuildToolBars();
     void BuildStatusBar();
     void BuildPanes();
@@ -109,6 +129,9 @@ private:
     std::function<QString(int, const QString&)> m_askOpenFile;
     QString m_fileFilter;
     std::map<int, QAction*> m_actions;
+    std::map<QString, QMenu*> m_submenus;
+    QMenu* m_contextMenu = nullptr;
+    QToolBar* m_commandBar = nullptr;
     std::array<FileCombo*, 2> m_combos{};
     std::array<QWidget*, 2> m_viewports{};  // of the panes, where files are dropped
     QCheckBox* m_autoLoad = nullptr;

@@ -1,0 +1,9 @@
+#include "visual/shell/Features.h"
+
+#include "visual/shell/MainWindow.h"
+
+namespace velmark {
+
+void InstallHelpAndTools(MainWindow&) {}
+
+}  // namespace velmark
