@@ -131,7 +131,7 @@ function(velmark_install_rules)
 
   # Desktop entries and icons of the window programs.
   foreach(icon ${VELMARK_ICONS})
-    if(TARGET ${icon})
+    if(TARGET ${icon} AND VELMARK_GUI)
       install(FILES ${VELMARK_RESOURCES}/desktop/${icon}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
       install(FILES ${VELMARK_RESOURCES}/icons/${icon}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
