@@ -91,21 +91,26 @@ function(velmark_install_rules)
     ${PROJECT_BINARY_DIR}/package/tarvexConfigVersion.cmake DESTINATION ${package_dir})
 
   # The prefix of the pkg-config file is the one of the installation being made (cmake --install
-  # --prefix, cpack), so the file is written at install time.
-  set(pc ${PROJECT_BINARY_DIR}/package/tarvex.pc)
+  # --prefix, cpack), so the file is written at install time, straight into its place.
   install(CODE "
     set(TARVEX_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
     set(TARVEX_PC_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
     set(TARVEX_PC_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
     set(TARVEX_PC_VERSION \"${PROJECT_VERSION}\")
+    if(IS_ABSOLUTE \"\${TARVEX_PC_LIBDIR}\")
+      set(pc_dir \"\$ENV{DESTDIR}\${TARVEX_PC_LIBDIR}/pkgconfig\")
+    else()
+      set(pc_dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${TARVEX_PC_LIBDIR}/pkgconfig\")
+    endif()
     foreach(dir TARVEX_PC_LIBDIR TARVEX_PC_INCLUDEDIR)
       if(NOT IS_ABSOLUTE \"\${\${dir}}\")
         set(\${dir} \"\\\${prefix}/\${\${dir}}\")
       endif()
     endforeach()
-    configure_file(\"${PROJECT_SOURCE_DIR}/cmake/tarvex.pc.in\" \"${pc}\" @ONLY)
+    message(STATUS \"Installing: \${pc_dir}/tarvex.pc\")
+    configure_file(\"${PROJECT_SOURCE_DIR}/cmake/tarvex.pc.in\" \"\${pc_dir}/tarvex.pc\" @ONLY)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${pc_dir}/tarvex.pc\")
   ")
-  install(FILES ${pc} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
   # Data the programs look for: the default ignore file and the help pages.
   install(FILES ${VELMARK_RESOURCES}/quarnelpro.ignored DESTINATION ${VELMARK_DATA_SUBDIR})
