@@ -186,9 +186,12 @@ TEST(DefaultIgnoreFile, ThenTheDataFolderOfTheInstallation)
     // folder as an installed program's is from the bin folder.
     namespace fs = std::filesystem;
     test::ScratchFolder folder;
-    const fs::path dataFolder = fs::path(ExecutableDir()) / VELMARK_DATA_DIR_FROM_BIN;
+    const fs::path dataFolder = (fs::path(ExecutableDir()) / VELMARK_DATA_DIR_FROM_BIN).lexically_normal();
     const std::string installed = ExecutableDir() + "/" VELMARK_DATA_DIR_FROM_BIN "/" + kDefaultIgnoreFileName;
     ASSERT_FALSE(fs::exists(installed));
+    fs::path made = dataFolder;  // the outermost folder this test makes, removed at the end
+    while (!fs::exists(made.parent_path()))
+        made = made.parent_path();
     const bool madeFolder = fs::create_directories(dataFolder);
     test::WriteFile(installed, "IgnoreElement=a\n");
     EXPECT_EQ(DefaultIgnoreFilePath(folder.Path()), installed);
@@ -197,7 +200,7 @@ TEST(DefaultIgnoreFile, ThenTheDataFolderOfTheInstallation)
     std::error_code ignored;
     fs::remove(installed, ignored);
     if (madeFolder)
-        fs::remove(dataFolder, ignored);
+        fs::remove_all(made, ignored);
 }
 
 }  // namespace
