@@ -123,6 +123,17 @@ std::string DefaultIgnoreFilePath(const std::string& fallbackFolder)
         return besideProgram;
     if (!inFallback.empty() && Exists(inFallback))
         return inFallback;
+#if defined(VELMARK_DATA_DIR) && defined(VELMARK_DATA_DIR_FROM_BIN)
+    // An installed program: the data folder of its own installation (found from the program, so
+    // a moved installation works too), then the folder it was configured with.
+    const std::string installed[] = {
+        executableDir.empty() ? std::string() : executableDir + "/" VELMARK_DATA_DIR_FROM_BIN "/" + kDefaultIgnoreFileName,
+        std::string(VELMARK_DATA_DIR "/") + kDefaultIgnoreFileName};
+    for (const std::string& path : installed) {
+        if (!path.empty() && Exists(path))
+            return path;
+    }
+#endif
     return besideProgram.empty() ? inFallback : besideProgram;
 }
 

@@ -42,8 +42,9 @@ SaveListResult SaveListToFile(const std::string& path, const Rules& rules, ListK
 inline constexpr const char* kDefaultIgnoreFileName = "quarnelpro.ignored";
 
 // The default ignore file: "quarnelpro.ignored" in the folder of the running executable when it
-// exists there, else in `fallbackFolder` when it exists there; when neither exists, the path in
-// the executable's folder (or in `fallbackFolder` when that folder is unknown).
+// exists there, else in `fallbackFolder` when it exists there, else in the installed data folder
+// (the one beside the program's bin folder, then the configured one); when none exists, the path
+// in the executable's folder (or in `fallbackFolder` when that folder is unknown).
 std::string DefaultIgnoreFilePath(const std::string& fallbackFolder = {});
 
 }  // namespace velmark

@@ -172,10 +172,35 @@ TEST(DefaultIgnoreFile, BesideTheProgramFirstThenTheGivenFolder)
     const std::string inFolder = folder / kDefaultIgnoreFileName;
     const std::string besideProgram = ExecutableDir() + "/" + kDefaultIgnoreFileName;
     ASSERT_FALSE(std::filesystem::exists(besideProgram));  // the test program has none
+    if (std::filesystem::exists(VELMARK_DATA_DIR "/" + std::string(kDefaultIgnoreFileName)))
+        GTEST_SKIP() << "an installed default ignore file is present";
     EXPECT_EQ(DefaultIgnoreFilePath(folder.Path()), besideProgram);
     test::WriteFile(inFolder, "IgnoreElement=a\n");
     EXPECT_EQ(DefaultIgnoreFilePath(folder.Path()), inFolder);
     EXPECT_EQ(DefaultIgnoreFilePath(), besideProgram);
+}
+
+TEST(DefaultIgnoreFile, ThenTheDataFolderOfTheInstallation)
+{
+    // The test program stands in for an installed one: its data folder is found from its own
+    // folder as an installed program's is from the bin folder.
+    namespace fs = std::filesystem;
+    test::ScratchFolder folder;
+    const fs::path dataFolder = (fs::path(ExecutableDir()) / VELMARK_DATA_DIR_FROM_BIN).lexically_normal();
+    const std::string installed = ExecutableDir() + "/" VELMARK_DATA_DIR_FROM_BIN "/" + kDefaultIgnoreFileName;
+    ASSERT_FALSE(fs::exists(installed));
+    fs::path made = dataFolder;  // the outermost folder this test makes, removed at the end
+    while (!fs::exists(made.parent_path()))
+        made = made.parent_path();
+    const bool madeFolder = fs::create_directories(dataFolder);
+    test::WriteFile(installed, "IgnoreElement=a\n");
+    EXPECT_EQ(DefaultIgnoreFilePath(folder.Path()), installed);
+    test::WriteFile(folder / kDefaultIgnoreFileName, "IgnoreElement=b\n");
+    EXPECT_EQ(DefaultIgnoreFilePath(folder.Path()), folder / kDefaultIgnoreFileName);  // the given folder comes first
+    std::error_code ignored;
+    fs::remove(installed, ignored);
+    if (madeFolder)
+        fs::remove_all(made, ignored);
 }
 
 }  // namespace

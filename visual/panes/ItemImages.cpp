@@ -8,16 +8,17 @@ namespace velmark {
 
 namespace {
 
-const QColor kBlack(0, 0, 0);
 const QColor kGreen(0, 140, 0);
 const QColor kRed(200, 0, 0);
 const QColor kBlue(0, 70, 200);
 const QColor kGrey(128, 128, 128);
 const QColor kKeyColor(120, 60, 0);
 
-QImage Blank()
+// A transparent image of kSize x kSize logical pixels, `scale` device pixels each.
+QImage Blank(int scale)
 {
-    QImage image(ItemImages::kSize, ItemImages::kSize, QImage::Format_ARGB32_Premultiplied);
+    QImage image(ItemImages::kSize * scale, ItemImages::kSize * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     return image;
 }
@@ -100,10 +101,10 @@ void KeyMark(QPainter& p)
     p.drawLine(QPointF(11.5, 11.5), QPointF(15, 15.5));
 }
 
-void DrawBase(QPainter& p, int index)
+void DrawBase(QPainter& p, int index, const QColor& arrow)
 {
     switch (index) {
-    case 0: case 1: Arrow(p, kBlack, index == 1); break;
+    case 0: case 1: Arrow(p, arrow, index == 1); break;
     case 2: case 3: Arrow(p, kGreen, index == 3); break;
     case 4: case 5: Arrow(p, kRed, index == 5); break;
     case 6: Sheet(p); break;
@@ -120,24 +121,27 @@ void DrawBase(QPainter& p, int index)
 
 }  // namespace
 
-ItemImages::ItemImages()
+ItemImages::ItemImages(const QColor& arrow)
 {
-    for (int i = 0; i < kCount; ++i) {
-        QImage image = Blank();
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        const bool key = i >= 14;
-        DrawBase(p, key ? i - 14 : i);
-        if (key)
-            KeyMark(p);
-        p.end();
-        m_images[i] = image;
+    for (int scale : {1, 2}) {
+        for (int i = 0; i < kCount; ++i) {
+            QImage image = Blank(scale);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            const bool key = i >= 14;
+            DrawBase(p, key ? i - 14 : i, arrow);
+            if (key)
+                KeyMark(p);
+            p.end();
+            (scale == 1 ? m_images : m_denseImages)[static_cast<size_t>(i)] = image;
+        }
     }
 }
 
-const QImage& ItemImages::At(int index) const
+const QImage& ItemImages::At(int index, qreal devicePixelRatio) const
 {
-    return m_images[static_cast<size_t>(index >= 0 && index < kCount ? index : 0)];
+    const auto& images = devicePixelRatio > 1 ? m_denseImages : m_images;
+    return images[static_cast<size_t>(index >= 0 && index < kCount ? index : 0)];
 }
 
 }  // namespace velmark

@@ -9,6 +9,7 @@
 //   9      red box with plus           element without children, added (right pane)
 //   10-13  letter i signs: blue, grey, blue with 1, grey with 1   ignoreState 1 to 4
 //   14-23  images 0 to 9 with a letter K                          key elements
+#include <QColor>
 #include <QImage>
 
 #include <array>
@@ -20,12 +21,16 @@ public:
     static constexpr int kSize = 16;
     static constexpr int kCount = 24;
 
-    // Draws all images once (plain images: no display connection is needed).
-    ItemImages();
-    const QImage& At(int index) const;
+    // Draws all images once, at 16 x 16 pixels and at 32 x 32 for screens of twice the density
+    // (plain images: no display connection is needed). `arrow` is the colour of images 0 and 1.
+    explicit ItemImages(const QColor& arrow = QColor(0, 0, 0));
+    // The image for a device of `devicePixelRatio`: the denser drawing above a ratio of 1, so
+    // that the images stay sharp on such screens.
+    const QImage& At(int index, qreal devicePixelRatio = 1) const;
 
 private:
     std::array<QImage, kCount> m_images;
+    std::array<QImage, kCount> m_denseImages;
 };
 
 }  // namespace velmark

@@ -24,11 +24,15 @@ void TreePainter::SetFont(const QFont& font)
 void TreePainter::SetPalette(const QPalette& palette)
 {
     m_palette = palette;
+    m_shown = ShownPaneColors(m_colors, m_palette);
+    m_fixed = FixedColorsFor(m_palette);
+    m_images = ItemImages(m_fixed.arrow);
 }
 
 void TreePainter::SetColors(const PaneColors& colors)
 {
     m_colors = colors;
+    m_shown = ShownPaneColors(m_colors, m_palette);
 }
 
 QColor TreePainter::FromColorRef(std::uint32_t bgr)
@@ -40,8 +44,8 @@ QColor TreePainter::FromColorRef(std::uint32_t bgr)
 QColor TreePainter::ContentBackground(int index) const
 {
     switch (index) {
-    case 1: return FromColorRef(m_colors.Bk_1);
-    case 2: return FromColorRef(m_colors.Bk_2);
+    case 1: return FromColorRef(m_shown.Bk_1);
+    case 2: return FromColorRef(m_shown.Bk_2);
     default: return Window();
     }
 }
@@ -49,10 +53,10 @@ QColor TreePainter::ContentBackground(int index) const
 QColor TreePainter::ContentText(int index) const
 {
     switch (index) {
-    case 1: return FromColorRef(m_colors.Text_1);
-    case 2: return FromColorRef(m_colors.Text_2);
-    case 3: return QColor(99, 99, 99);
-    case 4: return FromColorRef(m_colors.DeletedElement);
+    case 1: return FromColorRef(m_shown.Text_1);
+    case 2: return FromColorRef(m_shown.Text_2);
+    case 3: return m_fixed.ignoredContent;
+    case 4: return FromColorRef(m_shown.DeletedElement);
     default: return m_palette.color(QPalette::Text);
     }
 }
@@ -60,11 +64,11 @@ QColor TreePainter::ContentText(int index) const
 QColor TreePainter::NameBackground(int index) const
 {
     switch (index) {
-    case 1: return FromColorRef(m_colors.Header_1);
-    case 2: return FromColorRef(m_colors.Header_2);
+    case 1: return FromColorRef(m_shown.Header_1);
+    case 2: return FromColorRef(m_shown.Header_2);
     case 3: return m_palette.color(QPalette::Highlight);
-    case 4: return FromColorRef(m_colors.Header_4);
-    case 5: return FromColorRef(m_colors.Header_5);
+    case 4: return FromColorRef(m_shown.Header_4);
+    case 5: return FromColorRef(m_shown.Header_5);
     case 6:
     case 7: return Window();
     default: return m_palette.color(QPalette::Button);
@@ -74,13 +78,13 @@ QColor TreePainter::NameBackground(int index) const
 QColor TreePainter::NameText(int index) const
 {
     switch (index) {
-    case 1: return FromColorRef(m_colors.HeaderText_1);
-    case 2: return FromColorRef(m_colors.HeaderText_2);
+    case 1: return FromColorRef(m_shown.HeaderText_1);
+    case 2: return FromColorRef(m_shown.HeaderText_2);
     case 3:
     case 4:
     case 5: return m_palette.color(QPalette::HighlightedText);
-    case 6: return QColor(0, 0, 127);
-    case 7: return QColor(66, 66, 66);
+    case 6: return m_fixed.ignoredNameOdd;
+    case 7: return m_fixed.ignoredNameEven;
     default: return m_palette.color(QPalette::Text);
     }
 }

@@ -8,9 +8,10 @@
 // 7 ignored with even ignoreState. System colours come from the palette (window = Base,
 // window text = Text, button face = Button, highlight = Highlight / HighlightedText,
 // scroll bar = Mid, information tip = ToolTipBase / ToolTipText); the eleven configurable ones
-// from PaneColors.
+// from PaneColors, shown as PaletteColors.h says (defaults follow a dark palette).
 #include "settings/store/PaneColors.h"
 #include "visual/panes/ItemImages.h"
+#include "visual/panes/PaletteColors.h"
 
 #include <QColor>
 #include <QFont>
@@ -38,7 +39,7 @@ public:
     const QFontMetrics& BoldMetrics() const { return m_boldMetrics; }
     int RowHeight() const { return m_rowHeight; }
     int BoxWidth() const { return m_boxWidth; }
-    const PaneColors& Colors() const { return m_colors; }
+    const PaneColors& Colors() const { return m_colors; }  // as chosen, not as shown
     const ItemImages& Images() const { return m_images; }
 
     QColor ContentBackground(int index) const;
@@ -61,6 +62,8 @@ private:
     int m_boxWidth = 400;
     QPalette m_palette;
     PaneColors m_colors;
+    PaneColors m_shown;
+    FixedPaneColors m_fixed;
     ItemImages m_images;
 };
 

@@ -108,7 +108,7 @@ void XMLItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         const ShowContext show = m_context.Show(m_view.Side());
         const int image = ItemImage(*node, show, m_view.isExpanded(index));
         p.drawImage(option.rect.left() + 2, option.rect.top() + std::max(0, (h - ItemImages::kSize) / 2),
-                    m_context.painter.Images().At(image));
+                    m_context.painter.Images().At(image, p.device()->devicePixelRatioF()));
         PaintElement(p, option, index, *node);
     }
     p.restore();
