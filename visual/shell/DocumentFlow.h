@@ -16,6 +16,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace velmark {
@@ -119,6 +120,8 @@ private:
     void ShowResult(SummaryOf what, uint32_t first, uint32_t second);
     void Progress(quint64 consumed);
     void SetJobRunning(bool running);
+    void EndJob();
+    void ShowBetweenSteps(const std::function<void()>& show);
     bool OpensForReading(const QString& name);
 
     ShellSession& m_session;

@@ -4,6 +4,7 @@
 #include "platform/Utf.h"
 #include "settings/Settings.h"
 #include "settings/store/StoreSettings.h"
+#include "visual/help/Help.h"
 #include "visual/panes/TreePanes.h"
 #include "visual/shell/CommandIds.h"
 #include "visual/shell/CommandTable.h"
@@ -47,6 +48,15 @@ namespace velmark {
 namespace {
 
 constexpr int kPositionWidth = 120;
+constexpr int kPositionMinWidth = 48;
+
+// A field of the status bar that asks for its usual width and gives way in a narrow window.
+class FieldLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override { return {kPositionWidth, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {kPositionMinWidth, QLabel::minimumSizeHint().height()}; }
+};
 
 QString ViewModeLabel(uint32_t mode)
 {
@@ -79,8 +89,10 @@ QFont FontOf(const LogicalFont& stored)
 MainWindow::MainWindow(const ShellSetup& setup, QWidget* parent)
     : QMainWindow(parent), m_askOpenFile(setup.askOpenFile)
 {
-    if (!setup.boxes)
+    if (!setup.boxes) {
         m_qtBoxes = std::make_unique<QtMessageSink>(this);
+        m_qtBoxes->SetHelpHandler([](const QString& topic, QWidget* box) { ShowHelpTopic(topic, box); });
+    }
     MessageSink& boxes = setup.boxes ? *setup.boxes : *m_qtBoxes;
     TemporaryFiles::DeleteTemporaryFiles();
     m_session = std::make_unique<ShellSession>(
@@ -349,8 +361,8 @@ void MainWindow::BuildStatusBar()
 {
     QStatusBar* bar = statusBar();
     const auto label = [bar] {
-        auto* l = new QLabel(bar);
-        l->setFixedWidth(kPositionWidth);
+        auto* l = new FieldLabel(bar);
+        l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         return l;
     };
     m_positions[0] = label();
