@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <vector>
 
@@ -73,6 +74,7 @@ void XMLTreeView::BeginLoad()
     DetachPartners();
     m_document.Clear();
     SetDisplayCount(0);
+    ShowPosition();
 }
 
 void XMLTreeView::FinishLoad()
@@ -104,6 +106,7 @@ void XMLTreeView::ClearPane(bool force)
     }
     m_document.Clear();
     SetDisplayCount(0);
+    ShowPosition();
     viewport()->update();
 }
 
@@ -135,6 +138,23 @@ void XMLTreeView::RefreshPane(int flags)
         setUpdatesEnabled(true);
     if (flags & kRepaint)
         viewport()->update();
+    ShowPosition();
+}
+
+void XMLTreeView::RestoreSelection(const XMLNode* node)
+{
+    const QModelIndex index = m_model.IndexOf(node);
+    if (!index.isValid())
+        return;
+    const QSignalBlocker quiet(selectionModel());
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void XMLTreeView::ShowPosition()
+{
+    const XMLNode* node = m_loaded ? SelectedNode() : nullptr;
+    emit m_panes.positionChanged(m_side,
+                                 node && !node->IsDocumentItem() ? TreePanes::PositionText(*node) : QString());
 }
 
 void XMLTreeView::SetRowCounts(XMLNode& node)

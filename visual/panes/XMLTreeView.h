@@ -57,6 +57,13 @@ public:
     // the document element. Flag 2 suspends painting meanwhile, flag 4 repaints the whole pane.
     void RefreshPane(int flags);
 
+    // Makes `node` the selected element again after the model was reset (a comparison hides the
+    // items), without a selection notification; RefreshPane then selects it as usual.
+    void RestoreSelection(const XMLNode* node);
+    // Shows the position of the selected element in this pane's position field, or nothing when
+    // no element is selected or the pane is empty.
+    void ShowPosition();
+
     // Multi-line heights of one element (SetAllRowCounts does every element of both panes).
     void SetRowCounts(XMLNode& node);
     void SetAllRowCounts();

@@ -334,6 +334,7 @@ bool DocumentFlow::StartCompareFiles(bool reloaded)
     m_view.SetStatus(QStringLiteral("O#Comparing..."));
     // The comparison rewrites the marks and partners the panes paint from.
     for (int side = 0; side < 2; ++side) {
+        m_kept[side] = m_panes.Pane(side).SelectedNode();
         m_panes.ForgetSelectionIn(m_panes.Pane(side));
         m_panes.Pane(side).Model().SetShown(false);
     }
@@ -349,10 +350,18 @@ void DocumentFlow::CompareDone()
     for (int side = 0; side < 2; ++side)
         m_panes.Pane(side).Model().SetShown(true);
     const uint32_t viewMode = m_session.visual.ViewMode;
+    bool removed = false;
     if (viewMode == VisualSettings::kViewNormal)
         m_viewPruned = false;
-    else if (m_panes.ApplyViewFilter(viewMode))
+    else if ((removed = m_panes.ApplyViewFilter(viewMode)))
         m_viewPruned = true;
+    // The elements selected before stay selected (ResetPanes selects them again), unless the
+    // view filter may have removed them.
+    for (int side = 0; side < 2; ++side) {
+        if (!removed && m_kept[side])
+            m_panes.Pane(side).RestoreSelection(m_kept[side]);
+        m_kept[side] = nullptr;
+    }
     m_panes.SetCompared(true);
     m_view.UpdateCommands();
     m_view.ShowComparedTitle();

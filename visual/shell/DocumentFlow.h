@@ -24,6 +24,7 @@ namespace velmark {
 class EngineWorker;
 class ShellView;
 class TreePanes;
+struct XMLNode;
 struct ShellSession;
 
 class DocumentFlow : public QObject {
@@ -136,6 +137,8 @@ private:
     bool m_loadFailed = false;
     bool m_viewPruned = false;
     Summary m_summary;
+    // The selected element of each pane while Compare Files runs.
+    std::array<XMLNode*, 2> m_kept{};
 
     // The running load.
     Step m_load;
