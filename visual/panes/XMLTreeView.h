@@ -92,11 +92,25 @@ public:
     // Column width and row height after a font change.
     void ApplyFont();
 
+    // Where the boxes of `node`'s item are painted, in viewport coordinates (empty when the item
+    // is not shown): a right click there opens the context menu.
+    QRect TextRect(const XMLNode* node) const;
+    // The part of an item's row that a click expands or collapses: its image.
+    QRect ImageRect(const QModelIndex& index) const;
+    // The horizontal scrolling range follows the widest item shown; computed once the event
+    // loop runs again after the items changed.
+    void ScheduleColumnWidth();
+
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The items draw their own expand arrows: the view draws no branch indicators.
+    void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
+    void updateGeometries() override;
 
 private:
     void ScrollIntoView(const QModelIndex& index);
@@ -113,6 +127,7 @@ private:
     bool m_hasTallItems = false;
     bool m_refitPending = false;
     bool m_closing = false;
+    bool m_widthPending = false;
 };
 
 }  // namespace velmark

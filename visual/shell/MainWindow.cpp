@@ -163,6 +163,8 @@ void MainWindow::BuildPanes()
             m_positions[side]->setText(text);
     });
     connect(m_panes.get(), &TreePanes::statusMessage, this, &MainWindow::SetStatus);
+    connect(m_panes.get(), &TreePanes::contextMenuRequested, this,
+            [this](XMLTreeView*, XMLNode* node, const QPoint& at) { OpenContextMenu(node, at); });
     ApplySplit();
 }
 
@@ -298,6 +300,17 @@ void MainWindow::BuildContextMenu()
     entry(kCollapseNodes, nullptr);
 }
 
+void MainWindow::OpenContextMenu(const XMLNode* node, const QPoint& globalPos)
+{
+    if (!node || !m_contextMenu)
+        return;
+    for (QAction* item : m_contextMenu->actions()) {
+        if (item->data().toInt() == cmd::kSaveElement)
+            item->setText(node->parent ? QStringLiteral("Save XML Element") : QStringLiteral("Save XML File"));
+    }
+    m_contextMenu->popup(globalPos);
+}
+
 QMenu* MainWindow::Submenu(const QString& text) const
 {
     const auto found = m_submenus.find(text);
@@ -309,6 +322,8 @@ void MainWindow::BuildToolBars()
     using namespace cmd;
     QToolBar* files = addToolBar(QStringLiteral("Files"));
     files->setMovable(false);
+    files->setFloatable(false);
+    files->setContextMenuPolicy(Qt::PreventContextMenu);
     auto* row = new QWidget(files);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -330,6 +345,8 @@ void MainWindow::BuildToolBars()
     addToolBarBreak();
     QToolBar* commands = addToolBar(QStringLiteral("Commands"));
     commands->setMovable(false);
+    commands->setFloatable(false);
+    commands->setContextMenuPolicy(Qt::PreventContextMenu);
     m_commandBar = commands;
     m_actions[kCompareFiles]->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     m_actions[kCompareElements]->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
