@@ -17,6 +17,7 @@
 #include "visual/shell/ShellSession.h"
 #include "visual/shell/StatusField.h"
 #include "visual/shell/TemporaryFiles.h"
+#include "visual/shell/ToolBarImages.h"
 #include "visual/shell/WindowPlacement.h"
 #include "visual/shell/WindowTitle.h"
 
@@ -327,7 +328,7 @@ void MainWindow::BuildToolBars()
     auto* row = new QWidget(files);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(2, 2, 2, 2);
-    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon open = ToolBarImage(kOpenFirst);
     m_actions[kOpenFirst]->setIcon(open);
     m_actions[kOpenFirst]->setToolTip(QStringLiteral("Open first XML file Ctrl+L"));
     m_actions[kOpenSecond]->setIcon(open);
@@ -348,13 +349,14 @@ void MainWindow::BuildToolBars()
     commands->setFloatable(false);
     commands->setContextMenuPolicy(Qt::PreventContextMenu);
     m_commandBar = commands;
-    m_actions[kCompareFiles]->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    m_actions[kCompareElements]->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    commands->setIconSize(QSize(16, 16));
     for (int id : CommandBarPositions()) {
-        if (id == 0)
+        if (id == 0) {
             commands->addSeparator();
-        else
-            commands->addAction(m_actions[id]);
+            continue;
+        }
+        m_actions[id]->setIcon(ToolBarImage(id));
+        commands->addAction(m_actions[id]);
     }
     auto* spacer = new QWidget(commands);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
