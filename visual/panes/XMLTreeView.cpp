@@ -18,7 +18,7 @@ namespace velmark {
 namespace {
 
 // Rows looked at on each side of the first one shown when the widest item is sought.
-constexpr int kMeasuredRows = 2000;
+constexpr int kMeasuredRows = 150;
 // A click on the scroll bar's arrow moves this many average characters.
 constexpr int kStepCharacters = 4;
 // Room kept after the widest item.
