@@ -51,6 +51,16 @@ int RunTestMode(const CommandLine& commandLine, MessageRouter& router)
     return PrintLogFile(worker.Totals(), router) ? 0 : 1;
 }
 
+constexpr const char* kUsage =
+    "Usage: dorvane [FIRST-FOLDER SECOND-FOLDER [OPTIONS-FILE]] [--TEST]\n"
+    "\n"
+    "Compares every XML file of the first folder with the file of the same name in the second.\n"
+    "\n"
+    "  FIRST-FOLDER    the folder of the first files\n"
+    "  SECOND-FOLDER   the folder of the second files\n"
+    "  OPTIONS-FILE    comparison settings to use instead of the stored ones\n"
+    "  --TEST          compares without a window and writes the totals to the test log\n";
+
 int Main(int argc, char** argv)
 {
     MessageRouter router;  // boxes go to standard error as "caption: text"
@@ -65,10 +75,10 @@ int Main(int argc, char** argv)
     if (commandLine.testMode)
         return RunTestMode(commandLine, router);
 
-    std::fputs("dorvane: the folder comparison window is not available yet; "
-               "use \"dorvane FIRST SECOND [OPTIONS-FILE] --TEST\"\n",
-               stderr);
-    return 2;
+    // No window yet: no arguments or --help show how to use the program.
+    const bool asked = argc < 2 || std::string(argv[1]) == "--help";
+    std::fputs(kUsage, asked ? stdout : stderr);
+    return asked ? 0 : 2;
 }
 
 }  // namespace

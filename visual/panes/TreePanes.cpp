@@ -125,8 +125,7 @@ void TreePanes::RepaintPanes()
 
 void TreePanes::OnPaneSelection(XMLTreeView& pane, XMLNode* node)
 {
-    if (node && !node->IsDocumentItem())
-        emit positionChanged(pane.Side(), PositionText(*node));
+    pane.ShowPosition();
     if (!m_context.linkedSelectionInProgress)
         SelectNode(pane, node);
     else if (node)

@@ -6,6 +6,7 @@
 #include "visual/panes/XMLTreeView.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
@@ -111,6 +112,9 @@ signals:
     void statusMessage(const QString& text);
     // ResetPanes with flag 1: empty the navigation targets and disable the navigation arrows.
     void navigationReset();
+    // A right click on the boxes of the user's selected element `node` in `pane`, at
+    // `globalPos`: the program opens its context menu there.
+    void contextMenuRequested(velmark::XMLTreeView* pane, velmark::XMLNode* node, const QPoint& globalPos);
 
 private:
     void RepaintPanes();

@@ -7,6 +7,7 @@
 #include "visual/panes/XMLTreeView.h"
 
 #include <QPainter>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -80,6 +81,50 @@ XMLItemDelegate::XMLItemDelegate(XMLTreeView& view, PaneContext& context)
 }
 
 XMLItemDelegate::~XMLItemDelegate() = default;
+
+int XMLItemDelegate::WrapWidth(const XMLNode& node, int cellLeft) const
+{
+    const TreePainter& tp = m_context.painter;
+    // The box ends at L + wrap width + 6 and keeps a few pixels from the pane's edge.
+    const int visible = m_view.viewport()->width() - (cellLeft + kTextIndent + 1) - 6 - 12;
+    const int least = 12 * tp.Metrics().averageCharWidth();
+    const int wanted = node.rowCount > kTallItemRows ? visible : std::min(tp.BoxWidth(), visible);
+    return std::max(least, wanted);
+}
+
+namespace {
+
+// The width of a shown text; a very long one is estimated from the average character width.
+int TextWidth(const QString& text, const QFontMetrics& metrics)
+{
+    constexpr qsizetype kMeasured = 4000;
+    if (text.size() <= kMeasured)
+        return metrics.horizontalAdvance(text);
+    return metrics.horizontalAdvance(text.left(kMeasured))
+        + static_cast<int>((text.size() - kMeasured) * metrics.averageCharWidth());
+}
+
+}  // namespace
+
+int XMLItemDelegate::Extent(const XMLNode& node, int cellLeft) const
+{
+    const TreePainter& tp = m_context.painter;
+    if (node.IsDocumentItem())
+        return tp.Metrics().horizontalAdvance(m_view.Model().TotalText()) + 2 * kTextIndent;
+    const int n = tp.BoldMetrics().horizontalAdvance(NameOf(node));
+    int end = n + 10;
+    if (ContentRows(node) != 1)
+        return kTextIndent + 1 + std::max(end, WrapWidth(node, cellLeft) + 6);
+    int x = end;
+    if (node.attrTextLength > 0) {
+        const int a = TextWidth(Shown(node.AttrText(), false), tp.BoldMetrics());
+        end = x + a + 8;
+        x = n + a + 16;
+    }
+    if (node.textLength > 0)
+        end = x + TextWidth(Shown(node.Text(), false), tp.Metrics()) + 8;
+    return kTextIndent + 1 + end;
+}
 
 QSize XMLItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
@@ -195,7 +240,7 @@ void XMLItemDelegate::PaintElement(QPainter& p, const QStyleOptionViewItem& opti
                                                         : QPen(tp.ScrollBar(), 1);
     if (!it.measureOnly)
         p.fillRect(it.textRect, tp.Window());
-    it.wrapWidth = node.rowCount > kTallItemRows ? it.textRect.width() - 32 : tp.BoxWidth();
+    it.wrapWidth = WrapWidth(node, option.rect.left() + m_view.horizontalScrollBar()->value());
     it.name = NameOf(node);
     const bool multi = ContentRows(node) != 1;
     it.attrs = Shown(node.AttrText(), multi && m_context.HandleNewLine());
@@ -273,9 +318,13 @@ int XMLItemDelegate::PaintMultiLine(QPainter& p, const Item& it) const
         if (!it.measureOnly) {
             DrawBox(p, it.left, bandTop - 2, it.left + it.wrapWidth + 6, bandTop + rows * h - 1, it.frame, tp.Window());
             p.setFont(bold ? tp.BoldFont() : tp.TreeFont());
+            // What the band's rows cannot hold stays inside its box.
+            p.save();
+            p.setClipRect(QRect(it.left, bandTop - 2, it.wrapWidth + 6, rows * h + 1), Qt::IntersectClip);
             for (const WrapPiece& piece : layout.pieces)
                 DrawRunText(p, it.left + 6 + piece.x, bandTop + piece.row * h, shown, piece.start, piece.length, runs,
                             baseIndex, metrics, tp);
+            p.restore();
         }
         return layout.rowsLeft;
     };

@@ -27,6 +27,13 @@ public:
     // Left edge of the painted text relative to the item's cell (after the image).
     static constexpr int kTextIndent = 20;
 
+    // The wrap width of a multi-line element whose cell starts `cellLeft` pixels from the left
+    // edge of the unscrolled pane: the box width (the whole visible width for a tall element),
+    // but never beyond the pane's visible width.
+    int WrapWidth(const XMLNode& node, int cellLeft) const;
+    // How far the painted boxes of `node` reach from its cell's left edge.
+    int Extent(const XMLNode& node, int cellLeft) const;
+
 private:
     struct Item;
     void PaintElement(QPainter& p, const QStyleOptionViewItem& option, const QModelIndex& index, XMLNode& node) const;

@@ -7,7 +7,9 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <vector>
 
@@ -15,10 +17,22 @@ namespace velmark {
 
 namespace {
 
-// Width of the text part of an item: 320 blanks, as much as a long line needs to scroll to.
-constexpr int kItemBlanks = 320;
-// Levels of indentation the column leaves room for beyond the blanks.
-constexpr int kIndentLevels = 8;
+// Rows looked at on each side of the first one shown when the widest item is sought.
+constexpr int kMeasuredRows = 150;
+// A click on the scroll bar's arrow moves this many average characters.
+constexpr int kStepCharacters = 4;
+// Room kept after the widest item.
+constexpr int kRightMargin = 8;
+// The widest item a pane scrolls to.
+constexpr int kMaxColumnWidth = 1 << 20;
+
+int Depth(QModelIndex index)
+{
+    int depth = 0;
+    for (index = index.parent(); index.isValid(); index = index.parent())
+        ++depth;
+    return depth;
+}
 
 }  // namespace
 
@@ -35,7 +49,7 @@ XMLTreeView::XMLTreeView(TreePanes& panes, int side, QWidget* parent)
     setItemDelegate(new XMLItemDelegate(*this, m_context));
     setHeaderHidden(true);
     setUniformRowHeights(false);
-    setRootIsDecorated(true);
+    setRootIsDecorated(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -43,7 +57,7 @@ XMLTreeView::XMLTreeView(TreePanes& panes, int side, QWidget* parent)
     setTextElideMode(Qt::ElideNone);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::Fixed);
     for (Qt::Orientation o : {Qt::Vertical, Qt::Horizontal}) {
@@ -51,6 +65,11 @@ XMLTreeView::XMLTreeView(TreePanes& panes, int side, QWidget* parent)
         connect(bar, &QAbstractSlider::actionTriggered, this,
                 [this, o, bar](int action) { m_panes.MirrorScroll(*this, o, action, bar->sliderPosition()); });
     }
+    connect(this, &QTreeView::expanded, this, &XMLTreeView::ScheduleColumnWidth);
+    connect(this, &QTreeView::collapsed, this, &XMLTreeView::ScheduleColumnWidth);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, &XMLTreeView::ScheduleColumnWidth);
+    connect(&m_model, &QAbstractItemModel::layoutChanged, this, &XMLTreeView::ScheduleColumnWidth);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, this, &XMLTreeView::ScheduleColumnWidth);
     ApplyFont();
 }
 
@@ -73,6 +92,7 @@ void XMLTreeView::BeginLoad()
     DetachPartners();
     m_document.Clear();
     SetDisplayCount(0);
+    ShowPosition();
 }
 
 void XMLTreeView::FinishLoad()
@@ -104,6 +124,7 @@ void XMLTreeView::ClearPane(bool force)
     }
     m_document.Clear();
     SetDisplayCount(0);
+    ShowPosition();
     viewport()->update();
 }
 
@@ -135,6 +156,23 @@ void XMLTreeView::RefreshPane(int flags)
         setUpdatesEnabled(true);
     if (flags & kRepaint)
         viewport()->update();
+    ShowPosition();
+}
+
+void XMLTreeView::RestoreSelection(const XMLNode* node)
+{
+    const QModelIndex index = m_model.IndexOf(node);
+    if (!index.isValid())
+        return;
+    const QSignalBlocker quiet(selectionModel());
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void XMLTreeView::ShowPosition()
+{
+    const XMLNode* node = m_loaded ? SelectedNode() : nullptr;
+    emit m_panes.positionChanged(m_side,
+                                 node && !node->IsDocumentItem() ? TreePanes::PositionText(*node) : QString());
 }
 
 void XMLTreeView::SetRowCounts(XMLNode& node)
@@ -238,11 +276,113 @@ void XMLTreeView::ApplyFont()
     m_model.NotifyLayoutChanged();
 }
 
+void XMLTreeView::ScheduleColumnWidth()
+{
+    if (m_widthPending || m_closing)
+        return;
+    m_widthPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_widthPending = false;
+            UpdateColumnWidth();
+        },
+        Qt::QueuedConnection);
+}
+
 void XMLTreeView::UpdateColumnWidth()
 {
-    const int blanks = kItemBlanks * m_context.painter.Metrics().horizontalAdvance(QLatin1Char(' '));
-    const int width = XMLItemDelegate::kTextIndent + blanks + kIndentLevels * indentation();
-    setColumnWidth(0, std::max(width, viewport()->width()));
+    const int view = viewport()->width();
+    int widest = 0;
+    const auto* delegate = static_cast<const XMLItemDelegate*>(itemDelegate());
+    if (m_loaded && delegate && m_model.rowCount() > 0) {
+        // The rows around the first one shown; the position kept stays reachable.
+        QModelIndex first = indexAt(QPoint(0, 0));
+        if (!first.isValid())
+            first = m_model.index(0, 0);
+        const auto measure = [&](const QModelIndex& index) {
+            const XMLNode* node = XMLTreeModel::NodeOf(index);
+            if (!node)
+                return;
+            const int left = Depth(index) * indentation();
+            widest = std::max(widest, left + delegate->Extent(*node, left) + kRightMargin);
+        };
+        QModelIndex index = first;
+        for (int i = 0; i < kMeasuredRows && index.isValid(); ++i, index = indexBelow(index))
+            measure(index);
+        index = indexAbove(first);
+        for (int i = 0; i < kMeasuredRows && index.isValid(); ++i, index = indexAbove(index))
+            measure(index);
+        widest = std::max(widest, horizontalScrollBar()->value() + view);
+    }
+    const int width = std::min(kMaxColumnWidth, std::max(widest, view));
+    if (columnWidth(0) != width)
+        setColumnWidth(0, width);
+}
+
+void XMLTreeView::updateGeometries()
+{
+    QTreeView::updateGeometries();
+    // The tree view would step by a fraction of the pane's width.
+    horizontalScrollBar()->setSingleStep(kStepCharacters * m_context.painter.Metrics().averageCharWidth());
+}
+
+QRect XMLTreeView::ImageRect(const QModelIndex& index) const
+{
+    const QRect row = visualRect(index);
+    if (!row.isValid())
+        return {};
+    return QRect(row.left(), row.top(), XMLItemDelegate::kTextIndent, std::min(row.height(), m_context.painter.RowHeight()));
+}
+
+QRect XMLTreeView::TextRect(const XMLNode* node) const
+{
+    const QModelIndex index = m_model.IndexOf(node);
+    const QRect row = index.isValid() ? visualRect(index) : QRect();
+    const auto* delegate = static_cast<const XMLItemDelegate*>(itemDelegate());
+    if (!row.isValid() || !node || !delegate)
+        return {};
+    const int cellLeft = row.left() + horizontalScrollBar()->value();
+    const int end = row.left() + delegate->Extent(*node, cellLeft);
+    const int left = row.left() + XMLItemDelegate::kTextIndent;
+    return QRect(left, row.top(), std::max(0, end - left), row.height());
+}
+
+void XMLTreeView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::RightButton) {
+        // The context menu belongs to the selected element's boxes; a right click elsewhere
+        // changes nothing.
+        XMLNode* current = m_context.currentPane == this ? m_context.currentNode : nullptr;
+        if (current && TextRect(current).contains(at))
+            emit m_panes.contextMenuRequested(this, current, event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        const QModelIndex index = indexAt(at);
+        if (index.isValid() && m_model.hasChildren(index) && ImageRect(index).contains(at)) {
+            setExpanded(index, !isExpanded(index));
+            event->accept();
+            return;
+        }
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+void XMLTreeView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A quick second click on an arrow toggles again instead of counting as a double click.
+    const QPoint at = event->position().toPoint();
+    const QModelIndex index = indexAt(at);
+    if (event->button() == Qt::LeftButton && index.isValid() && m_model.hasChildren(index) &&
+        ImageRect(index).contains(at)) {
+        setExpanded(index, !isExpanded(index));
+        event->accept();
+        return;
+    }
+    QTreeView::mouseDoubleClickEvent(event);
 }
 
 void XMLTreeView::ScrollIntoView(const QModelIndex& index)

@@ -57,6 +57,13 @@ public:
     // the document element. Flag 2 suspends painting meanwhile, flag 4 repaints the whole pane.
     void RefreshPane(int flags);
 
+    // Makes `node` the selected element again after the model was reset (a comparison hides the
+    // items), without a selection notification; RefreshPane then selects it as usual.
+    void RestoreSelection(const XMLNode* node);
+    // Shows the position of the selected element in this pane's position field, or nothing when
+    // no element is selected or the pane is empty.
+    void ShowPosition();
+
     // Multi-line heights of one element (SetAllRowCounts does every element of both panes).
     void SetRowCounts(XMLNode& node);
     void SetAllRowCounts();
@@ -85,11 +92,25 @@ public:
     // Column width and row height after a font change.
     void ApplyFont();
 
+    // Where the boxes of `node`'s item are painted, in viewport coordinates (empty when the item
+    // is not shown): a right click there opens the context menu.
+    QRect TextRect(const XMLNode* node) const;
+    // The part of an item's row that a click expands or collapses: its image.
+    QRect ImageRect(const QModelIndex& index) const;
+    // The horizontal scrolling range follows the widest item shown; computed once the event
+    // loop runs again after the items changed.
+    void ScheduleColumnWidth();
+
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The items draw their own expand arrows: the view draws no branch indicators.
+    void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
+    void updateGeometries() override;
 
 private:
     void ScrollIntoView(const QModelIndex& index);
@@ -106,6 +127,7 @@ private:
     bool m_hasTallItems = false;
     bool m_refitPending = false;
     bool m_closing = false;
+    bool m_widthPending = false;
 };
 
 }  // namespace velmark

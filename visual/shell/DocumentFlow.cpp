@@ -236,13 +236,14 @@ void DocumentFlow::LoadDone(LoadOutcome outcome)
     XMLTreeView& pane = m_panes.Pane(side);
     const Loader& loader = m_worker->LastLoader();
     m_view.ShowProgress(-1);
+    const Message* box = nullptr;
     if (outcome == LoadOutcome::Exception || outcome == LoadOutcome::Stopped) {
         // Nothing of a document that did not load stays in the pane.
         pane.ClearPane(true);
         if (outcome == LoadOutcome::Stopped) {
             m_view.SetStatus(loader.HadFatal() ? QStringLiteral("E#Fatal error(s)") : QStringLiteral("W#Canceled"));
             if (loader.HadFatal())
-                m_session.boxes.Show(kFatalBox);
+                box = &kFatalBox;
         }
         EndAttempt(side, name, Attempt::NotLoaded);
     } else {
@@ -250,7 +251,7 @@ void DocumentFlow::LoadDone(LoadOutcome outcome)
         m_view.Combo(side).Promote(RecentName(name));
         if (loader.HadError()) {
             m_view.SetStatus(QStringLiteral("E#Loaded with error(s)"));
-            m_session.boxes.Show(kErrorBox);
+            box = &kErrorBox;
         } else {
             m_view.SetStatus(QStringLiteral("O#Loaded successfully"));
         }
@@ -258,8 +259,26 @@ void DocumentFlow::LoadDone(LoadOutcome outcome)
         AutoLoad(side, RecentName(name));
         EndAttempt(side, name, Attempt::Loaded);
     }
-    SetJobRunning(false);
+    EndJob();
+    if (box)
+        ShowBetweenSteps([this, box] { m_session.boxes.Show(*box); });
     RunSteps();
+}
+
+void DocumentFlow::EndJob()
+{
+    // The window is usable again (Cancel hidden) before any box of the finished job opens.
+    m_jobRunning = false;
+    m_view.SetBusy(false);
+}
+
+void DocumentFlow::ShowBetweenSteps(const std::function<void()>& show)
+{
+    // The box runs its own event loop: commands arriving there are queued behind the waiting steps.
+    const bool running = m_runningSteps;
+    m_runningSteps = true;
+    show();
+    m_runningSteps = running;
 }
 
 void DocumentFlow::AutoLoad(int side, const QString& fullPath)
@@ -315,6 +334,7 @@ bool DocumentFlow::StartCompareFiles(bool reloaded)
     m_view.SetStatus(QStringLiteral("O#Comparing..."));
     // The comparison rewrites the marks and partners the panes paint from.
     for (int side = 0; side < 2; ++side) {
+        m_kept[side] = m_panes.Pane(side).SelectedNode();
         m_panes.ForgetSelectionIn(m_panes.Pane(side));
         m_panes.Pane(side).Model().SetShown(false);
     }
@@ -330,10 +350,18 @@ void DocumentFlow::CompareDone()
     for (int side = 0; side < 2; ++side)
         m_panes.Pane(side).Model().SetShown(true);
     const uint32_t viewMode = m_session.visual.ViewMode;
+    bool removed = false;
     if (viewMode == VisualSettings::kViewNormal)
         m_viewPruned = false;
-    else if (m_panes.ApplyViewFilter(viewMode))
+    else if ((removed = m_panes.ApplyViewFilter(viewMode)))
         m_viewPruned = true;
+    // The elements selected before stay selected (ResetPanes selects them again), unless the
+    // view filter may have removed them.
+    for (int side = 0; side < 2; ++side) {
+        if (!removed && m_kept[side])
+            m_panes.Pane(side).RestoreSelection(m_kept[side]);
+        m_kept[side] = nullptr;
+    }
     m_panes.SetCompared(true);
     m_view.UpdateCommands();
     m_view.ShowComparedTitle();
@@ -341,8 +369,10 @@ void DocumentFlow::CompareDone()
         m_panes.ExpandDifferences();
     else
         m_panes.ResetPanes(7);
-    ShowResult(SummaryOf::Documents, Total(m_panes.Left().Document().root), Total(m_panes.Right().Document().root));
-    SetJobRunning(false);
+    EndJob();
+    ShowBetweenSteps([this] {
+        ShowResult(SummaryOf::Documents, Total(m_panes.Left().Document().root), Total(m_panes.Right().Document().root));
+    });
     RunSteps();
 }
 

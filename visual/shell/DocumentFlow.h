@@ -16,6 +16,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace velmark {
@@ -23,6 +24,7 @@ namespace velmark {
 class EngineWorker;
 class ShellView;
 class TreePanes;
+struct XMLNode;
 struct ShellSession;
 
 class DocumentFlow : public QObject {
@@ -119,6 +121,8 @@ private:
     void ShowResult(SummaryOf what, uint32_t first, uint32_t second);
     void Progress(quint64 consumed);
     void SetJobRunning(bool running);
+    void EndJob();
+    void ShowBetweenSteps(const std::function<void()>& show);
     bool OpensForReading(const QString& name);
 
     ShellSession& m_session;
@@ -133,6 +137,8 @@ private:
     bool m_loadFailed = false;
     bool m_viewPruned = false;
     Summary m_summary;
+    // The selected element of each pane while Compare Files runs.
+    std::array<XMLNode*, 2> m_kept{};
 
     // The running load.
     Step m_load;

@@ -4,6 +4,7 @@
 #include "platform/Utf.h"
 #include "settings/Settings.h"
 #include "settings/store/StoreSettings.h"
+#include "visual/help/Help.h"
 #include "visual/panes/TreePanes.h"
 #include "visual/shell/CommandIds.h"
 #include "visual/shell/CommandTable.h"
@@ -16,6 +17,7 @@
 #include "visual/shell/ShellSession.h"
 #include "visual/shell/StatusField.h"
 #include "visual/shell/TemporaryFiles.h"
+#include "visual/shell/ToolBarImages.h"
 #include "visual/shell/WindowPlacement.h"
 #include "visual/shell/WindowTitle.h"
 
@@ -47,6 +49,15 @@ namespace velmark {
 namespace {
 
 constexpr int kPositionWidth = 120;
+constexpr int kPositionMinWidth = 48;
+
+// A field of the status bar that asks for its usual width and gives way in a narrow window.
+class FieldLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override { return {kPositionWidth, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {kPositionMinWidth, QLabel::minimumSizeHint().height()}; }
+};
 
 QString ViewModeLabel(uint32_t mode)
 {
@@ -79,8 +90,10 @@ QFont FontOf(const LogicalFont& stored)
 MainWindow::MainWindow(const ShellSetup& setup, QWidget* parent)
     : QMainWindow(parent), m_askOpenFile(setup.askOpenFile)
 {
-    if (!setup.boxes)
+    if (!setup.boxes) {
         m_qtBoxes = std::make_unique<QtMessageSink>(this);
+        m_qtBoxes->SetHelpHandler([](const QString& topic, QWidget* box) { ShowHelpTopic(topic, box); });
+    }
     MessageSink& boxes = setup.boxes ? *setup.boxes : *m_qtBoxes;
     TemporaryFiles::DeleteTemporaryFiles();
     m_session = std::make_unique<ShellSession>(
@@ -151,6 +164,8 @@ void MainWindow::BuildPanes()
             m_positions[side]->setText(text);
     });
     connect(m_panes.get(), &TreePanes::statusMessage, this, &MainWindow::SetStatus);
+    connect(m_panes.get(), &TreePanes::contextMenuRequested, this,
+            [this](XMLTreeView*, XMLNode* node, const QPoint& at) { OpenContextMenu(node, at); });
     ApplySplit();
 }
 
@@ -286,6 +301,17 @@ void MainWindow::BuildContextMenu()
     entry(kCollapseNodes, nullptr);
 }
 
+void MainWindow::OpenContextMenu(const XMLNode* node, const QPoint& globalPos)
+{
+    if (!node || !m_contextMenu)
+        return;
+    for (QAction* item : m_contextMenu->actions()) {
+        if (item->data().toInt() == cmd::kSaveElement)
+            item->setText(node->parent ? QStringLiteral("Save XML Element") : QStringLiteral("Save XML File"));
+    }
+    m_contextMenu->popup(globalPos);
+}
+
 QMenu* MainWindow::Submenu(const QString& text) const
 {
     const auto found = m_submenus.find(text);
@@ -297,10 +323,12 @@ void MainWindow::BuildToolBars()
     using namespace cmd;
     QToolBar* files = addToolBar(QStringLiteral("Files"));
     files->setMovable(false);
+    files->setFloatable(false);
+    files->setContextMenuPolicy(Qt::PreventContextMenu);
     auto* row = new QWidget(files);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(2, 2, 2, 2);
-    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon open = ToolBarImage(kOpenFirst);
     m_actions[kOpenFirst]->setIcon(open);
     m_actions[kOpenFirst]->setToolTip(QStringLiteral("Open first XML file Ctrl+L"));
     m_actions[kOpenSecond]->setIcon(open);
@@ -318,14 +346,17 @@ void MainWindow::BuildToolBars()
     addToolBarBreak();
     QToolBar* commands = addToolBar(QStringLiteral("Commands"));
     commands->setMovable(false);
+    commands->setFloatable(false);
+    commands->setContextMenuPolicy(Qt::PreventContextMenu);
     m_commandBar = commands;
-    m_actions[kCompareFiles]->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    m_actions[kCompareElements]->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    commands->setIconSize(QSize(16, 16));
     for (int id : CommandBarPositions()) {
-        if (id == 0)
+        if (id == 0) {
             commands->addSeparator();
-        else
-            commands->addAction(m_actions[id]);
+            continue;
+        }
+        m_actions[id]->setIcon(ToolBarImage(id));
+        commands->addAction(m_actions[id]);
     }
     auto* spacer = new QWidget(commands);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -349,8 +380,8 @@ void MainWindow::BuildStatusBar()
 {
     QStatusBar* bar = statusBar();
     const auto label = [bar] {
-        auto* l = new QLabel(bar);
-        l->setFixedWidth(kPositionWidth);
+        auto* l = new FieldLabel(bar);
+        l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         return l;
     };
     m_positions[0] = label();

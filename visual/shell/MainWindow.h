@@ -97,6 +97,12 @@ public:
     void ShowComparedTitle() override;
     void SetBusy(bool busy) override;
 
+    // Opens the context menu at `globalPos` for the selected element `node`: "Save XML File" for
+    // the root element, "Save XML Element" for any other.
+    void OpenContextMenu(const XMLNode* node, const QPoint& globalPos);
+    // The tool bars are fixed: no menu hides them.
+    QMenu* createPopupMenu() override { return nullptr; }
+
 signals:
     // A load starts: navigation targets and selection-dependent state are dropped.
     void loadStarting();
