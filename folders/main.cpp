@@ -60,7 +60,7 @@ int Main(int argc, char** argv)
 
     std::vector<std::u16string> tokens;
     for (int i = 0; i < argc && tokens.size() < kMaxCommandTokens; ++i)
-        tokens.push_back(FromUtf8(argv[i]));
+        tokens.push_back(PathFromNative(argv[i]));
     const CommandLine commandLine = CommandLine::FromTokens(std::move(tokens));
     if (commandLine.testMode)
         return RunTestMode(commandLine, router);
