@@ -1,5 +1,6 @@
 // dorvane: compares every XML file of one folder with the file of the same name in another.
-// The unattended test mode runs without a display; the window comes later.
+// The unattended test mode runs without a display; otherwise the program opens its window
+// (when built with the window).
 
 #include <cstdio>
 #include <string>
@@ -13,6 +14,10 @@
 #include "library/tarvex.h"
 #include "platform/FileStore.h"
 #include "platform/Utf.h"
+
+#ifdef VELMARK_DORVANE_WINDOW
+#include "folders/window/WindowProgram.h"
+#endif
 
 namespace velmark {
 namespace {
@@ -65,10 +70,14 @@ int Main(int argc, char** argv)
     if (commandLine.testMode)
         return RunTestMode(commandLine, router);
 
-    std::fputs("dorvane: the folder comparison window is not available yet; "
-               "use \"dorvane FIRST SECOND [OPTIONS-FILE] --TEST\"\n",
+#ifdef VELMARK_DORVANE_WINDOW
+    return RunWindowProgram(argc, argv, commandLine);
+#else
+    std::fputs("usage: dorvane FIRST SECOND [OPTIONS-FILE] --TEST\n"
+               "(this build has no window; the test mode compares the two folders and appends the totals to test.log)\n",
                stderr);
     return 2;
+#endif
 }
 
 }  // namespace
