@@ -71,7 +71,7 @@ int Main(int argc, char** argv)
         return RunTestMode(commandLine, router);
 
 #ifdef VELMARK_DORVANE_WINDOW
-    return RunWindowProgram(argc, argv, commandLine);
+    return RunWindowProgram(argc, argv);
 #else
     std::fputs("usage: dorvane FIRST SECOND [OPTIONS-FILE] --TEST\n"
                "(this build has no window; the test mode compares the two folders and appends the totals to test.log)\n",

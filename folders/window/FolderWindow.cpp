@@ -129,6 +129,28 @@ QCheckBox* Check(const char* text, const char* tip, const char* name)
     return box;
 }
 
+// Holds the row of controls at its natural width at least: in a narrow window the row's right
+// end is cut instead of its controls being squeezed over each other.
+class ClippedRow : public QWidget {
+public:
+    explicit ClippedRow(QWidget* row) : m_row(row)
+    {
+        row->setParent(this);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return m_row->sizeHint(); }
+    QSize minimumSizeHint() const override { return QSize(0, m_row->sizeHint().height()); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        m_row->setGeometry(0, 0, std::max(width(), m_row->sizeHint().width()), height());
+    }
+
+private:
+    QWidget* m_row;
+};
+
 }  // namespace
 
 FolderWindow::FolderWindow(PairComparer& comparer, WindowSetup setup, QWidget* parent)
@@ -250,10 +272,8 @@ void FolderWindow::BuildControls()
     folders->addWidget(m_second, 1);
     folders->addWidget(m_secondBrowse);
     rows->addLayout(folders);
-    // The row of controls never forces the window wider: in a narrow window its right end is cut.
-    m_controlRow = new QWidget;
-    m_controlRow->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    auto* controls = new QHBoxLayout(m_controlRow);
+    auto* controlWidgets = new QWidget;
+    auto* controls = new QHBoxLayout(controlWidgets);
     controls->setContentsMargins(0, 0, 0, 0);
     controls->setSpacing(3);
     for (QWidget* w : std::initializer_list<QWidget*>{m_compare, m_quarnelButton, m_optionsButton, m_findButton})
@@ -270,6 +290,7 @@ void FolderWindow::BuildControls()
     controls->addStretch(1);
     controls->addWidget(m_viewLabel);
     controls->addWidget(m_viewBar);
+    m_controlRow = new ClippedRow(controlWidgets);
     rows->addWidget(m_controlRow);
     rows->addWidget(m_list, 1);
     setCentralWidget(central);

@@ -2,10 +2,10 @@
 // The program with its window: the application object, the store, the library and the main
 // window, until the window is closed.
 
-#include "folders/scan/CommandLine.h"
-
 namespace velmark {
 
-int RunWindowProgram(int argc, char** argv, const CommandLine& commandLine);
+// The command line is read after the application object took its own options (such as
+// -geometry). Without a display the program says so and ends with status 2.
+int RunWindowProgram(int argc, char** argv);
 
 }  // namespace velmark
