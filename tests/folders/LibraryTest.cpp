@@ -118,6 +118,7 @@ TEST(ProgramTest, TestModeAppendsTheTotalsLine)
         FileStore store(root / "config/Velmark", FileStore::Access::ReadWrite);
         ASSERT_TRUE(store.WriteDword(kRecentKey, u"IncludeSubDirs", 1).Ok());
     }
+    const std::string stored = ReadFile(root / "config/Velmark/Recent.store");
     EXPECT_EQ(RunProgram(root.Path(), root / "config", "A B --test"), 0) << ReadFile(root / "err.txt");
     // An options file that cannot be read is reported once and no run starts.
     EXPECT_EQ(RunProgram(root.Path(), root / "config", "A B missing-options.txt --TEST"), 1);
@@ -125,6 +126,8 @@ TEST(ProgramTest, TestModeAppendsTheTotalsLine)
     EXPECT_EQ(refusal.find("Error: LoadOptions\n"), 0u) << refusal;
     EXPECT_EQ(refusal.find("LoadOptions", 8), std::string::npos) << refusal;
     EXPECT_EQ(ReadFile(root / "test.log"), "Identical:6 Different:0 Missing:1 Files with errors:0\r\n");
+
+    EXPECT_EQ(ReadFile(root / "config/Velmark/Recent.store"), stored) << "test mode writes nothing to the store";
 
     EXPECT_EQ(RunProgram(root.Path(), root / "config", "A A --TEST"), 1);
     EXPECT_EQ(ReadFile(root / "err.txt"), "Error: The same folder selected\n");
