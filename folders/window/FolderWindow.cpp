@@ -157,6 +157,7 @@ FolderWindow::FolderWindow(PairComparer& comparer, WindowSetup setup, QWidget* p
     : QMainWindow(parent), m_comparer(comparer), m_setup(std::move(setup))
 {
     setWindowTitle(QStringLiteral("Dorvane (64-bit)"));
+    setWindowIcon(QIcon(CategoryIcon(RowCategory::Folder)));
     if (!m_setup.boxes) {
         m_ownBoxes = std::make_unique<WindowBoxes>(this);
         m_setup.boxes = m_ownBoxes.get();
@@ -417,6 +418,7 @@ void FolderWindow::Compare()
         FillCombo(*m_filter, RecentField::Filter);
     }
     m_running = true;
+    m_progress = {};
     SetControlsEnabled(false);
     ForgetSearch();
     m_rows->Clear();
@@ -426,7 +428,14 @@ void FolderWindow::Compare()
                         U(m_filter->currentText()));
 }
 
-void FolderWindow::RowsArrived(std::vector<std::unique_ptr<ResultRow>> rows) { m_rows->Append(std::move(rows)); }
+void FolderWindow::RowsArrived(std::vector<std::unique_ptr<ResultRow>> rows)
+{
+    for (const auto& row : rows)
+        m_progress.Count(row->result);
+    m_rows->Append(std::move(rows));
+    if (m_running)
+        m_status->SetProgress(m_progress.Total());
+}
 
 void FolderWindow::RunEnded(const FolderTotals& totals)
 {

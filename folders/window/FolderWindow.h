@@ -125,6 +125,7 @@ private:
     std::optional<std::u16string> m_optionsFile;
     std::u16string m_lastBrowsed;  // of either side
     bool m_running = false;
+    FolderTotals m_progress;  // the files of the rows of the run so far
     bool m_resultsPresent = false;
     bool m_saved = false;
 

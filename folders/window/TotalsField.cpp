@@ -37,7 +37,14 @@ TotalsField::TotalsField(QWidget* parent) : QWidget(parent)
 void TotalsField::SetText(const QString& text)
 {
     m_text = text;
+    m_progress = 0;
     m_totals.reset();
+    update();
+}
+
+void TotalsField::SetProgress(std::int32_t files)
+{
+    m_progress = files;
     update();
 }
 
@@ -67,6 +74,10 @@ void TotalsField::paintEvent(QPaintEvent*)
     const int baseline = (height() - metrics.height()) / 2 + metrics.ascent();
     if (!m_totals) {
         p.drawText(4, baseline, m_text);
+        if (m_progress > 0) {
+            p.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
+            p.drawText(4 + metrics.horizontalAdvance(m_text) + 12, baseline, QStringLiteral("%1 files").arg(m_progress));
+        }
         return;
     }
     const QString total = CountText("Total files", m_totals->Total());

@@ -17,10 +17,13 @@ class TotalsField : public QWidget {
 public:
     explicit TotalsField(QWidget* parent = nullptr);
 
+    // A text, and while a run goes the number of files it has done so far (drawn behind it).
     void SetText(const QString& text);
+    void SetProgress(std::int32_t files);
     void SetTotals(const FolderTotals& totals);
 
-    // What the field shows, as one line (the totals separated by blanks); for tests and tools.
+    // What the field shows, as one line (the totals separated by blanks; the progress is not
+    // part of it); for tests and tools.
     QString ShownText() const;
     QSize sizeHint() const override;
 
@@ -29,6 +32,7 @@ protected:
 
 private:
     QString m_text;
+    std::int32_t m_progress = 0;
     std::optional<FolderTotals> m_totals;
 };
 
