@@ -98,6 +98,7 @@ private slots:
     void runningProgramGetsExactlyThePair();
     void optionsDialogRequestCarriesNoBytes();
     void programIsStartedOnceWithThePairAndOptions();
+    void missingProgramIsReported();
 };
 
 namespace {
@@ -182,6 +183,21 @@ void QuarnelTest::programIsStartedOnceWithThePairAndOptions()
              h.Path("L/a.xml") + "\n" + h.Path("R/a.xml") + "\n" + h.Path("my opts.txt") + "\n\n");
     QVERIFY(window.Quarnel().RememberedProcess() > 0);
     QCOMPARE(h.boxes.Messages().size(), size_t(0));
+}
+
+void QuarnelTest::missingProgramIsReported()
+{
+    Harness h;
+    FolderWindow& window = h.Open();
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(h.Path("nowhere")));
+    window.OpenOptions();
+    qputenv("PATH", path);
+    QCOMPARE(h.boxes.Messages().size(), size_t(1));
+    const Message& box = h.boxes.Messages()[0];
+    QCOMPARE(box.caption, std::u16string(u"Error"));
+    QVERIFY(QString::fromStdU16String(box.text).startsWith(QStringLiteral("ProcessQuarnel:2\nQuarnelPro OPTIONS_DIALOG\n")));
+    QCOMPARE(window.Quarnel().RememberedProcess(), pid_t(0));
 }
 
 QTEST_MAIN(QuarnelTest)

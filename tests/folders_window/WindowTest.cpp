@@ -39,6 +39,7 @@ private slots:
     void optionsChangedAsksOnlyAfterARun();
     void refusedStartShowsItsMessageAndKeepsControls();
     void helpAsksForTheTopic();
+    void loadOptionsChecksAndNamesTheFile();
 };
 
 namespace {
@@ -253,6 +254,8 @@ void WindowTest::recentListsAndStoreAtExit()
     h.chosenFolder = h.Path("L");
     window.ChooseFolder(false);
     QCOMPARE(h.Child<QComboBox>("secondFolder")->currentText(), h.Path("L"));
+    QCOMPARE(h.questions, 1);  // results are shown: compare again? (No)
+    QVERIFY(!window.ResultsPresent());
     window.close();
     QCOMPARE(h.store.ReadSz(kRecentKey, u"RightFolder"), h.Path("L").toStdU16String());
     QCOMPARE(h.store.ReadSz(kRecentKey, u"LeftFolder"), std::u16string(u"/stored/left"));
@@ -338,6 +341,24 @@ void WindowTest::helpAsksForTheTopic()
     QVERIFY(QTest::qWaitForWindowActive(&window) || QTest::qWaitForWindowExposed(&window));
     QTest::keyClick(&window, Qt::Key_F1);
     QCOMPARE(LastRequestedHelpTopic(), QStringLiteral("htm/dorvane.htm"));
+}
+
+void WindowTest::loadOptionsChecksAndNamesTheFile()
+{
+    Harness h;
+    MakeTree(h.root.Path(), {{"o.txt", "x"}});
+    WindowSetup setup;
+    setup.store = &h.store;
+    setup.boxes = &h.boxes;
+    setup.ownSocket = h.Path("dorvane.sock");
+    setup.dialogs.chooseOptionsFile = [&](QWidget*, const QString&) { return h.Path("o.txt"); };
+    FolderWindow window(h.comparer, std::move(setup));
+    auto* use = window.findChild<QCheckBox*>(QStringLiteral("useOptionsFile"));
+    QVERIFY(!use->isEnabled() && !use->isChecked());
+    window.LoadOptions();
+    QVERIFY(use->isEnabled() && use->isChecked());
+    QCOMPARE(use->toolTip(), QStringLiteral("Use options file '%1'").arg(h.Path("o.txt")));
+    QCOMPARE(window.OptionsFile(), std::optional<std::u16string>(h.Path("o.txt").toStdU16String()));
 }
 
 QTEST_MAIN(WindowTest)
