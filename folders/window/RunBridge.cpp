@@ -1,5 +1,9 @@
 #include "folders/window/RunBridge.h"
 
+#include <QTimer>
+
+#include <algorithm>
+
 namespace velmark {
 
 RunBridge::RunBridge(RowsHandler rows, EndHandler ended, MessageHandler message, QObject* parent)
@@ -16,7 +20,7 @@ void RunBridge::RowAppended(std::unique_ptr<ResultRow> row)
         m_pending.push_back(std::move(row));
     }
     if (first)
-        QMetaObject::invokeMethod(this, &RunBridge::Deliver, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { Deliver(false); }, Qt::QueuedConnection);
 }
 
 void RunBridge::RunEnded(const FolderTotals& totals)
@@ -24,7 +28,7 @@ void RunBridge::RunEnded(const FolderTotals& totals)
     QMetaObject::invokeMethod(
         this,
         [this, totals] {
-            Deliver();
+            Deliver(true);
             m_ended(totals);
         },
         Qt::QueuedConnection);
@@ -35,20 +39,32 @@ MessageAnswer RunBridge::Show(const Message& message)
     QMetaObject::invokeMethod(
         this,
         [this, message] {
-            Deliver();  // the rows before the box come first
+            Deliver(true);  // the rows before the box come first
             m_message(message);
         },
         Qt::QueuedConnection);
     return MessageAnswer::Ok;
 }
 
-void RunBridge::Deliver()
+void RunBridge::Deliver(bool force)
 {
+    if (!force && m_lastBatch.isValid() && m_lastBatch.elapsed() < kBatchIntervalMs) {
+        if (!m_waiting) {
+            m_waiting = true;
+            const int wait = kBatchIntervalMs - static_cast<int>(m_lastBatch.elapsed());
+            QTimer::singleShot(std::max(wait, 1), this, [this] {
+                m_waiting = false;
+                Deliver(true);
+            });
+        }
+        return;
+    }
     std::vector<std::unique_ptr<ResultRow>> rows;
     {
         const std::lock_guard lock(m_mutex);
         rows.swap(m_pending);
     }
+    m_lastBatch.start();
     if (!rows.empty())
         m_rows(std::move(rows));
 }
