@@ -102,7 +102,7 @@ constexpr ViewButton kViewButtons[] = {
 QPushButton* Button(const char* text, const char* tip, const char* name)
 {
     auto* button = new QPushButton(QString::fromLatin1(text));
-    button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 12);
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 10);
     button->setToolTip(QString::fromLatin1(tip));
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
@@ -124,6 +124,7 @@ QComboBox* Field(const char* tip, const char* name, int maxLength)
 QCheckBox* Check(const char* text, const char* tip, const char* name)
 {
     auto* box = new QCheckBox(QString::fromLatin1(text));
+    box->setStyleSheet(QStringLiteral("QCheckBox { spacing: 3px; }"));
     box->setToolTip(QString::fromLatin1(tip));
     box->setObjectName(QString::fromLatin1(name));
     return box;
@@ -230,12 +231,14 @@ void FolderWindow::BuildControls()
     m_viewLabel = new QLabel(QStringLiteral("View:"));
     for (QPushButton* browse : {m_firstBrowse, m_secondBrowse})
         browse->setFixedWidth(26);
-    m_filter->setFixedWidth(100);
+    m_filter->setFixedWidth(86);
 
     m_viewBar = new QToolBar;
     m_viewBar->setObjectName(QStringLiteral("viewFilter"));
     m_viewBar->setIconSize(QSize(kIconSize, kIconSize));
     m_viewBar->setMovable(false);
+    m_viewBar->setContentsMargins(0, 0, 0, 0);
+    m_viewBar->setStyleSheet(QStringLiteral("QToolBar { border: 0; spacing: 0; padding: 0; } QToolButton { padding: 1px; }"));
     for (const ViewButton& button : kViewButtons) {
         QAction* action = m_viewBar->addAction(QIcon(CategoryIcon(button.category)), QString::fromLatin1(button.tip));
         action->setCheckable(true);
@@ -276,17 +279,17 @@ void FolderWindow::BuildControls()
     auto* controlWidgets = new QWidget;
     auto* controls = new QHBoxLayout(controlWidgets);
     controls->setContentsMargins(0, 0, 0, 0);
-    controls->setSpacing(3);
+    controls->setSpacing(2);
     for (QWidget* w : std::initializer_list<QWidget*>{m_compare, m_quarnelButton, m_optionsButton, m_findButton})
         controls->addWidget(w);
-    controls->addSpacing(6);
     controls->addWidget(m_subDirs);
+    controls->addSpacing(6);
     controls->addWidget(m_filterLabel);
     controls->addWidget(m_filter);
-    controls->addSpacing(3);
+    controls->addSpacing(4);
     controls->addWidget(m_useOptions);
     controls->addWidget(m_loadOptions);
-    controls->addSpacing(3);
+    controls->addSpacing(4);
     controls->addWidget(m_unc);
     controls->addStretch(1);
     controls->addWidget(m_viewLabel);
