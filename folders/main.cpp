@@ -1,5 +1,6 @@
 // dorvane: compares every XML file of one folder with the file of the same name in another.
-// The unattended test mode runs without a display; the window comes later.
+// The unattended test mode runs without a display; otherwise the program opens its window
+// (when built with the window).
 
 #include <cstdio>
 #include <string>
@@ -13,6 +14,10 @@
 #include "library/tarvex.h"
 #include "platform/FileStore.h"
 #include "platform/Utf.h"
+
+#ifdef VELMARK_DORVANE_WINDOW
+#include "folders/window/WindowProgram.h"
+#endif
 
 namespace velmark {
 namespace {
@@ -70,15 +75,23 @@ int Main(int argc, char** argv)
 
     std::vector<std::u16string> tokens;
     for (int i = 0; i < argc && tokens.size() < kMaxCommandTokens; ++i)
-        tokens.push_back(FromUtf8(argv[i]));
+        tokens.push_back(PathFromNative(argv[i]));
     const CommandLine commandLine = CommandLine::FromTokens(std::move(tokens));
     if (commandLine.testMode)
         return RunTestMode(commandLine, router);
 
-    // No window yet: no arguments or --help show how to use the program.
-    const bool asked = argc < 2 || std::string(argv[1]) == "--help";
+    if (argc >= 2 && std::string(argv[1]) == "--help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+#ifdef VELMARK_DORVANE_WINDOW
+    return RunWindowProgram(argc, argv);
+#else
+    // This build has no window: no arguments show how to use the program.
+    const bool asked = argc < 2;
     std::fputs(kUsage, asked ? stdout : stderr);
     return asked ? 0 : 2;
+#endif
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ bool CallSettings::ReadSettingsFile(std::u16string_view path, uint32_t groups)
 {
     SyncRouter();
     SettingsTarget target{m_options, m_router, &m_rules};
-    return LoadOptions(ToUtf8(path), groups, target);
+    return LoadOptions(NativeFromPath(path), groups, target);
 }
 
 void CallSettings::ReadStore()

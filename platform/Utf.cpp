@@ -130,4 +130,45 @@ bool IsValidUtf8(std::string_view bytes)
     return true;
 }
 
+std::u16string PathFromNative(std::string_view bytes)
+{
+    std::u16string out;
+    out.reserve(bytes.size());
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        char32_t cp = 0;
+        bool valid = false;
+        const size_t used = DecodeUtf8(bytes, pos, cp, valid);
+        if (valid) {
+            AppendUtf16(out, cp);
+        } else {
+            // Every byte of an invalid sequence is 0x80 or above.
+            for (size_t i = 0; i < used; ++i)
+                out += static_cast<char16_t>(0xDC00 | static_cast<unsigned char>(bytes[pos + i]));
+        }
+        pos += used;
+    }
+    return out;
+}
+
+std::string NativeFromPath(std::u16string_view path)
+{
+    std::string out;
+    out.reserve(path.size());
+    for (size_t i = 0; i < path.size(); ++i) {
+        const char16_t unit = path[i];
+        if (IsHighSurrogate(unit) && i + 1 < path.size() && IsLowSurrogate(path[i + 1])) {
+            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (path[i + 1] - 0xDC00));
+            ++i;
+        } else if (IsEscapedByte(unit)) {
+            out += static_cast<char>(unit & 0xFF);
+        } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+            AppendUtf8(out, kReplacement);
+        } else {
+            AppendUtf8(out, unit);
+        }
+    }
+    return out;
+}
+
 }  // namespace velmark

@@ -18,4 +18,16 @@ std::u16string FromUtf8(std::string_view bytes);
 // True when `bytes` is well-formed UTF-8 (FromUtf8 would replace nothing).
 bool IsValidUtf8(std::string_view bytes);
 
+// File names and paths: the system's bytes, which need not be UTF-8, to UTF-16 and back
+// without loss. Well-formed UTF-8 is decoded as usual; every byte of an invalid sequence
+// becomes the lone low surrogate U+DC80 to U+DCFF that carries it ("surrogate escape"), and
+// NativeFromPath turns such a unit back into its byte. A valid sequence never decodes to a
+// lone surrogate, so PathFromNative(NativeFromPath(x)) == x for every byte string x. Other
+// lone surrogates (no byte to give back) become U+FFFD.
+std::u16string PathFromNative(std::string_view bytes);
+std::string NativeFromPath(std::u16string_view path);
+
+// True when `unit` is a surrogate escape of PathFromNative; its byte is (unit & 0xFF).
+constexpr bool IsEscapedByte(char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
+
 }  // namespace velmark

@@ -24,7 +24,7 @@ bool ErrorLog::Close()
 {
     if (m_name.empty() || m_text.empty())
         return true;
-    AtomicFileSink sink(ToUtf8(m_name));
+    AtomicFileSink sink(NativeFromPath(m_name));
     TextWriter writer(sink, m_encoding);
     writer.Write(m_text);
     m_text.clear();

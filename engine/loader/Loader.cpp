@@ -341,7 +341,7 @@ LoadOutcome Loader::LoadDocument(std::u16string_view path, XMLTree& document)
         return d.Run(source, systemId, fetched.body.size(), document);
     }
     // The file reports its own size when the parser opens it.
-    const RegularFileInputSource source(ToUtf8(path), systemId.c_str());
+    const RegularFileInputSource source(NativeFromPath(path), systemId.c_str());
     return d.Run(source, systemId, 0, document);
 }
 
@@ -364,7 +364,7 @@ int Loader::LoadXML(std::u16string_view path, XMLTree& document)
     Impl& d = *m_impl;
     MessageRouter& router = *d.session.router;
     if (!IsUrl(path)) {
-        const OpenedFile file = OpenRegularFile(ToUtf8(path));
+        const OpenedFile file = OpenRegularFile(NativeFromPath(path));
         if (!file.Ok()) {
             if (file.NotRegular()) {
                 const std::u16string text = u"LoadXML\n" + std::u16string(path) + u"\n" + OpenFailureText(file);

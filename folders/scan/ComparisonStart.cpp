@@ -1,6 +1,14 @@
 #include "folders/scan/ComparisonStart.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+
+#include "platform/SystemError.h"
+#include "platform/Utf.h"
 
 namespace velmark {
 namespace {
@@ -26,6 +34,25 @@ std::unique_ptr<Path> Prepare(const std::u16string& field, bool useUnc, MessageR
     return path;
 }
 
+// 0 when `path` names a regular file that can be opened for reading, else the system's error.
+// Opened without blocking, so a FIFO cannot hold the start.
+int OptionsFileError(const std::u16string& path)
+{
+    const int fd = ::open(NativeFromPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat info{};
+    int error = 0;
+    if (::fstat(fd, &info) != 0)
+        error = errno;
+    else if (S_ISDIR(info.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(info.st_mode))
+        error = EINVAL;
+    ::close(fd);
+    return error;
+}
+
 }  // namespace
 
 StartRefusal PrepareComparison(const ComparisonInputs& inputs, MessageRouter& router, PreparedRun& run)
@@ -42,6 +69,12 @@ StartRefusal PrepareComparison(const ComparisonInputs& inputs, MessageRouter& ro
     if (IsSameFolder(*run.left, *run.right)) {
         router.Show(u"The same folder selected", u"Error", MessageIcon::Stop);
         return StartRefusal::SameFolder;
+    }
+    if (inputs.optionsFile) {
+        if (const int error = OptionsFileError(*inputs.optionsFile)) {
+            ShowSystemError(router, u"LoadOptions", *inputs.optionsFile, error);
+            return StartRefusal::OptionsUnreadable;
+        }
     }
     run.settings.includeSubDirs = inputs.includeSubDirs;
     run.settings.optionsFile = inputs.optionsFile;

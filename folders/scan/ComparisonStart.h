@@ -34,13 +34,16 @@ enum class StartRefusal {
     SecondFolderEmpty,   // no message
     FolderDoesNotExist,  // "Folder does not exist..." shown
     SameFolder,          // "The same folder selected" shown
+    OptionsUnreadable,   // "LoadOptions" error box with the options file shown
 };
 
 // The first folder is prepared (Path::init) unless its text is empty or only blanks and control
 // characters; then the second the same way, stopping without a message when it is empty. A
 // missing or unusable folder shows "Folder does not exist\n\nSelect the \"Use Network UNC\"
 // checkbox if path is a network folder.", the same folder on both sides (IsSameFolder) "The
-// same folder selected", both with the caption "Error" and the stop icon. On None `run` holds
+// same folder selected", both with the caption "Error" and the stop icon. An options file that
+// cannot be opened for reading or is not a regular file gives the "LoadOptions" error box once,
+// here, instead of a failed library call for every pair. On None `run` holds
 // both paths and the settings (filter list from the filter text, "*.xml" when it has none).
 StartRefusal PrepareComparison(const ComparisonInputs& inputs, MessageRouter& router, PreparedRun& run);
 

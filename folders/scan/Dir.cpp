@@ -169,7 +169,7 @@ void Dir::VisitSubFolder(Path& left, Path& right, const std::string& nativeName)
         return;
     const Identity rightIdentity{info.st_dev, info.st_ino};
 
-    const std::u16string name = FromUtf8(nativeName);
+    const std::u16string name = PathFromNative(nativeName);
     const Path::Mark leftMark = left.Save(), rightMark = right.Save();
     auto leave = [&] {
         left.LeaveFolder(leftMark);

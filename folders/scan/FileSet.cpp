@@ -46,7 +46,7 @@ void FileSet::Fill(const FolderListing& listing, const FilterList& filters)
     for (const FolderItem& item : listing.Items()) {
         if (item.folder)
             continue;
-        std::u16string name = FromUtf8(item.name);
+        std::u16string name = PathFromNative(item.name);
         if (!filters.Matches(name))
             continue;
         FileEntry entry;

@@ -22,7 +22,7 @@ std::u16string CurrentFolder()
     if (!::getcwd(buffer.data(), buffer.size()))
         return {};
     buffer.resize(std::char_traits<char>::length(buffer.data()));
-    return FromUtf8(buffer);
+    return PathFromNative(buffer);
 }
 
 char16_t FoldForSameFolder(char16_t c)
@@ -79,7 +79,7 @@ void Path::init(std::u16string_view text, bool useUnc, MessageRouter& router)
     m_text = FullPath(text);
     if (m_text.empty())
         return;
-    m_native = ToUtf8(m_text);
+    m_native = NativeFromPath(m_text);
     if (useUnc) {
         // Without mapped network drives the universal name of a folder is its canonical path.
         char* canonical = ::realpath(m_native.c_str(), nullptr);
@@ -89,7 +89,7 @@ void Path::init(std::u16string_view text, bool useUnc, MessageRouter& router)
         }
         m_native = canonical;
         std::free(canonical);
-        m_text = FromUtf8(m_native);
+        m_text = PathFromNative(m_native);
     }
     if (m_text.back() != u'/') {
         m_text += u'/';

@@ -82,6 +82,21 @@ TEST_F(RealLibraryTest, PairsAreClassifiedByTheLibrary)
     EXPECT_EQ(TestLogLine(scan.totals), "Identical:2 Different:2 Missing:1 Files with errors:2\r\n");
 }
 
+// Names that are not UTF-8 reach the library as the same files (they used to become U+FFFD,
+// which named no file, so every such pair was "missing").
+TEST_F(RealLibraryTest, NamesThatAreNotUtf8OpenTheirOwnFiles)
+{
+    test::ScratchFolder root;
+    test::BuildTree(root.Path(), {{"L/caf\xE9.xml", test::NodeKind::File, "<r>1</r>"},
+                                  {"R/caf\xE9.xml", test::NodeKind::File, "<r>1</r>"},
+                                  {"L/caf\xE8.xml", test::NodeKind::File, "<r>1</r>"},
+                                  {"R/caf\xE8.xml", test::NodeKind::File, "<r>2</r>"}});
+    TarvexComparer comparer(s_functions);
+    const auto scan = test::Scan(root.Path(), test::Settings(false), comparer);
+    ASSERT_EQ(scan.rows.size(), 2u);
+    EXPECT_EQ(TestLogLine(scan.totals), "Identical:2 Different:2 Missing:0 Files with errors:0\r\n");
+}
+
 // Runs dorvane in `folder` with the stored options of `config`; returns its exit status.
 int RunProgram(const std::string& folder, const std::string& config, const std::string& arguments)
 {
@@ -103,15 +118,19 @@ TEST(ProgramTest, TestModeAppendsTheTotalsLine)
         FileStore store(root / "config/Velmark", FileStore::Access::ReadWrite);
         ASSERT_TRUE(store.WriteDword(kRecentKey, u"IncludeSubDirs", 1).Ok());
     }
+    const std::string stored = ReadFile(root / "config/Velmark/Recent.store");
     EXPECT_EQ(RunProgram(root.Path(), root / "config", "A B --test"), 0) << ReadFile(root / "err.txt");
-    EXPECT_EQ(RunProgram(root.Path(), root / "config", "A B missing-options.txt --TEST"), 0);
-    EXPECT_EQ(ReadFile(root / "test.log"), "Identical:6 Different:0 Missing:1 Files with errors:0\r\n"
-                                           "Identical:0 Different:0 Missing:1 Files with errors:6\r\n")
-        << "the second run passes its options file, which cannot be opened";
+    // An options file that cannot be read is reported once and no run starts.
+    EXPECT_EQ(RunProgram(root.Path(), root / "config", "A B missing-options.txt --TEST"), 1);
+    const std::string refusal = ReadFile(root / "err.txt");
+    EXPECT_EQ(refusal.find("Error: LoadOptions\n"), 0u) << refusal;
+    EXPECT_EQ(refusal.find("LoadOptions", 8), std::string::npos) << refusal;
+    EXPECT_EQ(ReadFile(root / "test.log"), "Identical:6 Different:0 Missing:1 Files with errors:0\r\n");
+
+    EXPECT_EQ(ReadFile(root / "config/Velmark/Recent.store"), stored) << "test mode writes nothing to the store";
 
     EXPECT_EQ(RunProgram(root.Path(), root / "config", "A A --TEST"), 1);
     EXPECT_EQ(ReadFile(root / "err.txt"), "Error: The same folder selected\n");
-    EXPECT_EQ(RunProgram(root.Path(), root / "config", "A B"), 2) << "no window yet";
 }
 
 }  // namespace

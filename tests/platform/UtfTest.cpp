@@ -77,5 +77,34 @@ TEST(Utf, RandomBytesNeverBreakTheConversion)
     }
 }
 
+// File names are bytes: whatever they are, they come back from UTF-16 unchanged, valid UTF-8
+// reads as text, and each undecodable byte is one escape unit.
+TEST(Utf, PathsKeepTheirBytes)
+{
+    struct Case {
+        const char* why;
+        std::string native;
+        std::u16string path;
+    };
+    const Case cases[] = {
+        {"valid text", "caf\xC3\xA9.xml", u"caf\u00E9.xml"},
+        {"a Latin-1 byte", "caf\xE9.xml", u"caf\xDCE9.xml"},
+        {"a cut sequence and a stray continuation", "\xE2\x82 \x80", u"\xDCE2\xDC82 \xDC80"},
+        {"an encoded surrogate", "\xED\xA0\x80", u"\xDCED\xDCA0\xDC80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(PathFromNative(c.native), c.path);
+        EXPECT_EQ(NativeFromPath(c.path), c.native);
+    }
+    EXPECT_EQ(NativeFromPath(u"\xD800 \xDC10"), "\xEF\xBF\xBD \xEF\xBF\xBD") << "no byte to give back";
+    std::mt19937 random(11);
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes(random() % 12, '\0');
+        for (char& b : bytes) b = static_cast<char>(random() % 3 == 0 ? random() % 0x80 : 0x80 + random() % 0x80);
+        ASSERT_EQ(NativeFromPath(PathFromNative(bytes)), bytes);
+    }
+}
+
 }  // namespace
 }  // namespace velmark

@@ -1,0 +1,78 @@
+// velmark_folders_window_bench: the candidate of the folder window benchmark.
+//
+//   velmark_folders_window_bench FIRST SECOND
+//       opens dorvane's window (use the offscreen platform), compares the two folders with the
+//       comparison library as Compare does, rows shown as they arrive, and waits until the
+//       totals are drawn; then switches the view filter for identical files off and on again on
+//       the finished list. Prints seconds (Compare to totals drawn), rows, status (the totals),
+//       view_switch_seconds (the slower of the two switches, each until the list is drawn).
+//       The check boxes come from the per-user store, which is read and never written.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListView>
+
+#include <cstdio>
+
+#include "folders/scan/PairComparer.h"
+#include "folders/window/FolderWindow.h"
+#include "folders/window/RowModel.h"
+#include "folders/window/TotalsField.h"
+#include "library/tarvex.h"
+#include "platform/FileStore.h"
+#include "platform/MemoryStore.h"
+#include "platform/Utf.h"
+
+int main(int argc, char** argv)
+{
+    using namespace velmark;
+    QApplication application(argc, argv);
+    if (argc != 3) {
+        std::fputs("usage: velmark_folders_window_bench FIRST SECOND\n", stderr);
+        return 2;
+    }
+    const FileStore stored(FileStore::DefaultFolder(), FileStore::Access::ReadOnly);
+    MemoryStore store(stored.Snapshot());
+    RecordingSink boxes;
+    TarvexComparer comparer(TarvexFunctions{&CompareXMLW, &GetTARVEXVersion, &ClearMem});
+    WindowSetup setup;
+    setup.store = &store;
+    setup.boxes = &boxes;
+    setup.commandLine.firstFolder = PathFromNative(argv[1]);
+    setup.commandLine.secondFolder = PathFromNative(argv[2]);
+    FolderWindow window(comparer, std::move(setup));
+    window.show();
+    application.processEvents();
+
+    QElapsedTimer clock;
+    bool ended = false;
+    QObject::connect(&window, &FolderWindow::runFinished, [&] {
+        window.Status().repaint();
+        window.List().viewport()->repaint();
+        ended = true;
+        application.quit();
+    });
+    clock.start();
+    window.Compare();
+    if (!window.Running()) {
+        std::fputs("the comparison did not start\n", stderr);
+        return 1;
+    }
+    application.exec();
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    if (!ended)
+        return 1;
+
+    double slowest = 0;
+    for (int i = 0; i < 2; ++i) {
+        clock.restart();
+        window.ToggleView(RowCategory::Identical);
+        window.List().viewport()->repaint();
+        slowest = std::max(slowest, clock.nsecsElapsed() / 1e9);
+    }
+    std::printf("seconds: %.6f\n", seconds);
+    std::printf("rows: %zu\n", window.Rows().TotalRows());
+    std::printf("status: %s\n", window.Status().ShownText().toUtf8().constData());
+    std::printf("view_switch_seconds: %.6f\n", slowest);
+    std::printf("boxes: %zu\n", boxes.Messages().size());
+    return 0;
+}

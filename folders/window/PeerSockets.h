@@ -1,0 +1,50 @@
+#pragma once
+// The local sockets between this program and the visual program: where they lie, this
+// program's own listener for the visual program's notice that its options changed, and the
+// check that a socket found belongs to this user.
+
+#include <QObject>
+#include <QString>
+
+#include <sys/types.h>
+
+#include <optional>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace velmark {
+
+// $XDG_RUNTIME_DIR/NAME (Qt's per-user runtime folder when the variable is not an absolute path).
+QString PeerSocketPath(const char16_t* name);
+
+// The process id at the other end of a connected socket when that process belongs to this user;
+// nothing otherwise (a socket planted by another user is not the visual program).
+std::optional<pid_t> OwnPeerProcess(const QLocalSocket& socket);
+
+// Listens on this program's socket, open to this user only. Each connection carries one notice;
+// a complete one is answered and, when it is WMU_OPTIONS_CHANGED, reported. A connection that
+// stays incomplete is dropped after a few seconds.
+class OptionsListener : public QObject {
+    Q_OBJECT
+
+public:
+    explicit OptionsListener(QObject* parent = nullptr);
+    ~OptionsListener() override;
+
+    // A socket file nobody answers on (left by a crash) is replaced; false when another live
+    // program holds the path or listening fails.
+    bool Listen(const QString& path);
+    QString Path() const;
+
+signals:
+    void optionsChanged();
+
+private:
+    void Accept();
+    void Read(QLocalSocket* socket);
+
+    QLocalServer* m_server;
+};
+
+}  // namespace velmark
