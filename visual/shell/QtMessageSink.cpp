@@ -30,6 +30,11 @@ MessageAnswer QtMessageSink::Show(const Message& message)
                     QString::fromStdU16String(message.text), QMessageBox::Ok, m_owner);
     if (message.buttons == MessageButtons::OkCancel)
         box.addButton(QMessageBox::Cancel);
+    if (message.buttons == MessageButtons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.exec();
+        return box.clickedButton() == box.button(QMessageBox::Yes) ? MessageAnswer::Ok : MessageAnswer::Cancel;
+    }
     if (message.hasHelp) {
         QAbstractButton* help = box.addButton(QMessageBox::Help);
         // The box closes on every button; help is shown beside it instead.
