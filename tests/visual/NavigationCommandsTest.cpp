@@ -1,0 +1,406 @@
+// The navigation feature in a real window: stepping with the arrows, the Ctrl key, Find, the
+// element operations checked through the saved document, and saving (names, DOCTYPE, and each
+// result kind byte for byte as the library writes it).
+#include "ShellFixture.h"
+
+#include "library/tarvex.h"
+#include "visual/navigation/Navigation.h"
+#include "visual/navigation/NavigationIcons.h"
+#include "visual/panes/TreePanes.h"
+#include "visual/shell/CommandIds.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QtTest>
+
+using namespace velmark;
+using velmark::testing::ShellFixture;
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool WriteText(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A window with `left` and `right` loaded and compared, its navigation feature, and element
+// paths ("r/a#2" is the second a under r).
+struct Window {
+    ShellFixture f;
+    QString leftPath, rightPath;
+    NavigationFeature* nav = nullptr;
+
+    bool Open(const QByteArray& left, const QByteArray& right)
+    {
+        leftPath = f.storeFolder.filePath(QStringLiteral("left.xml"));
+        rightPath = f.storeFolder.filePath(QStringLiteral("right.xml"));
+        if (!WriteText(leftPath, left) || !WriteText(rightPath, right))
+            return false;
+        f.Session().options.MessageBoxOutput = 0;
+        f.window->AutoCompareBox()->setChecked(false);
+        nav = f.window->findChild<NavigationFeature*>();
+        f.Flow().StartWithFiles(leftPath, rightPath);
+        return nav && f.WaitIdle() && f.window->Panes().Compared();
+    }
+
+    XMLNode* Find(int side, const QString& path)
+    {
+        XMLNode* node = nullptr;
+        for (const QString& step : path.split(u'/')) {
+            const QStringList parts = step.split(u'#');
+            int wanted = parts.size() > 1 ? parts[1].toInt() : 1;
+            XMLNode* next = node ? node->firstChild : f.window->Panes().Pane(side).Document().root;
+            for (; next; next = next->nextSibling)
+                if (QString::fromStdU16String(std::u16string(next->NameForm())) == parts[0] && --wanted == 0)
+                    break;
+            if (!next)
+                return nullptr;
+            node = next;
+        }
+        return node;
+    }
+
+    static QString PathOf(const XMLNode* n)
+    {
+        QString path;
+        for (; n; n = n->parent)
+            path = QString::fromStdU16String(std::u16string(n->NameForm())) + (path.isEmpty() ? "" : "/" + path);
+        return path;
+    }
+
+    // As the user's click: the item is selected, and an item selected already becomes current.
+    void Select(int side, const QString& path)
+    {
+        XMLTreeView& pane = f.window->Panes().Pane(side);
+        XMLNode* node = Find(side, path);
+        pane.SelectElement(node);
+        if (f.window->Panes().CurrentNode() != node)
+            f.window->Panes().SelectNode(pane, node);
+    }
+    QString Current() const { return PathOf(f.window->Panes().CurrentNode()); }
+    QAction* Action(int id) const { return f.window->Action(id); }
+
+    // Saves with command `id` to `name` (in the store folder) and returns the bytes written.
+    QByteArray Save(int id, const QString& name, QString* writtenTo = nullptr)
+    {
+        const QString path = f.storeFolder.filePath(name);
+        nav->askSaveFile = [path] { return path; };
+        Action(id)->trigger();
+        const QString written = QString::fromStdU16String(SavedName(path.toStdU16String()));
+        if (writtenTo)
+            *writtenTo = written;
+        return ReadAll(written);
+    }
+};
+
+// What the writer makes of a document read without an XML declaration: no encoding name, and
+// the record's line ends.
+QByteArray Written(QByteArray body)
+{
+    return "<?xml version=\"1.0\"?>\r\n" + body.replace("\n", "\r\n");
+}
+
+const QByteArray kLeft = "<r><a>1</a><b><c>1</c><d/></b><gone><x/><y/></gone><e>1</e></r>";
+const QByteArray kRight = "<r><a>2</a><b><c>2</c><d/></b><e>2</e><new/></r>";
+
+}  // namespace
+
+class NavigationCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void arrowsStepThroughTheDifferences_data();
+    void arrowsStepThroughTheDifferences();
+    void ctrlSwitchesTheArrowsToTheSameLevel();
+    void find_data();
+    void find();
+    void elementOperations_data();
+    void elementOperations();
+    void replaceWithAnotherNameAsksFirst();
+    void saving_data();
+    void saving();
+    void resultKindsAreWhatTheLibraryWrites();
+};
+
+void NavigationCommandsTest::arrowsStepThroughTheDifferences_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QStringList>("visited");
+    QTest::newRow("next difference") << 0 << cmd::kNextDifference << "r"
+                                     << QStringList{"r/a", "r/b", "r/b/c", "r/e"};
+    QTest::newRow("previous difference") << 0 << cmd::kPrevDifference << "r/e"
+                                         << QStringList{"r/b/c", "r/b", "r/a", "r"};
+    QTest::newRow("next deleted, into the deleted element") << 0 << cmd::kNextUnmatched << "r"
+                                                            << QStringList{"r/gone", "r/gone/x", "r/gone/y"};
+    QTest::newRow("previous added") << 1 << cmd::kPrevUnmatched << "r/e" << QStringList{};
+    QTest::newRow("next added") << 1 << cmd::kNextUnmatched << "r/a" << QStringList{"r/new"};
+    QTest::newRow("same level, keys only") << 0 << cmd::kNextDifferenceSameLevel << "r/a"
+                                           << QStringList{"r/b", "r/e"};
+}
+
+void NavigationCommandsTest::arrowsStepThroughTheDifferences()
+{
+    QFETCH(int, side);
+    QFETCH(int, command);
+    QFETCH(QString, from);
+    QFETCH(QStringList, visited);
+    Window w;
+    QVERIFY(w.Open(kLeft, kRight));
+    w.Select(side, from);
+    QCOMPARE(w.Current(), from);
+    QStringList got;
+    const int arrow = command >= cmd::kNextDifferenceSameLevel ? command - 9 : command;
+    for (int i = 0; i < 10; ++i) {
+        if (command < cmd::kNextDifferenceSameLevel && !w.Action(arrow)->isEnabled())
+            break;
+        const QString before = w.Current();
+        w.Action(command)->trigger();
+        if (w.Current() == before)
+            break;
+        got << w.Current();
+    }
+    QCOMPARE(got, visited);
+    // At the end the arrow is greyed, in the menu and on the tool bar alike.
+    QVERIFY(!w.Action(arrow)->isEnabled() || command >= cmd::kNextDifferenceSameLevel);
+}
+
+void NavigationCommandsTest::ctrlSwitchesTheArrowsToTheSameLevel()
+{
+    Window w;
+    QVERIFY(w.Open(kLeft, kRight));
+    w.Select(0, "r/b/c");  // next changed: r/e (after the subtree); on the same level: none below b
+    QAction* next = w.Action(cmd::kNextDifference);
+    QAction* prev = w.Action(cmd::kPrevDifference);
+    const auto image = [](QAction* a) { return a->icon().pixmap(16).toImage(); };
+    QVERIFY(next->isEnabled());
+    QCOMPARE(image(next), NavigationImage(2).pixmap(16).toImage());
+
+    QTest::keyPress(w.f.window.get(), Qt::Key_Control);
+    QVERIFY(w.nav->CtrlNavigation());
+    QCOMPARE(image(next), NavigationImage(11).pixmap(16).toImage());
+    QCOMPARE(image(prev), NavigationImage(12).pixmap(16).toImage());
+    // The same-level forward target of c climbs to e; backwards it is the parent b.
+    QVERIFY(next->isEnabled());
+    prev->trigger();
+    QCOMPARE(w.Current(), QStringLiteral("r/b"));
+
+    QTest::keyPress(w.f.window.get(), Qt::Key_A, Qt::ControlModifier);  // another key while Ctrl is down
+    QVERIFY(!w.nav->CtrlNavigation());
+    QCOMPARE(image(next), NavigationImage(2).pixmap(16).toImage());
+    QTest::keyPress(w.f.window.get(), Qt::Key_Control);
+    QTest::keyRelease(w.f.window.get(), Qt::Key_Control);
+    QVERIFY(!w.nav->CtrlNavigation());
+
+    // When a new load starts there are no targets: the arrows are greyed.
+    w.f.Flow().ReloadCommand();
+    QVERIFY(!next->isEnabled() && !prev->isEnabled());
+    QVERIFY(w.f.WaitIdle());
+}
+
+void NavigationCommandsTest::find_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<bool>("down");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("found");  // empty: "The specified text not found"
+    QTest::newRow("name, letter case ignored") << "ABC" << false << true << "r" << "r/abc";
+    QTest::newRow("name, match case") << "ABC" << true << true << "r" << "r/t";
+    QTest::newRow("attribute text") << "k=" << false << true << "r" << "r/t";
+    QTest::newRow("a double quote never matches the stored quote marks") << "\"" << false << true << "r" << "";
+    QTest::newRow("text, searching up") << "hello" << false << false << "r/z" << "r/abc";
+    QTest::newRow("no wrap-around") << "hello" << false << true << "r/t" << "";
+    QTest::newRow("from a child up to its parent") << "t" << true << false << "r/t/u" << "r/t";
+}
+
+void NavigationCommandsTest::find()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, matchCase);
+    QFETCH(bool, down);
+    QFETCH(QString, from);
+    QFETCH(QString, found);
+    Window w;
+    const QByteArray doc = "<r><abc>hello</abc><t k=\"ABC\"><u/></t><z/></r>";
+    QVERIFY(w.Open(doc, doc));
+    w.Select(0, from);
+    w.f.boxes.Clear();
+    w.Action(cmd::kFind)->trigger();
+    FindDialog* dialog = w.nav->Find();
+    QVERIFY(dialog && dialog->isVisible());
+    w.Action(cmd::kFind)->trigger();  // a second Ctrl+F brings the same dialog forward
+    QCOMPARE(w.nav->Find(), dialog);
+    dialog->SetText(text);
+    dialog->SetMatchCase(matchCase);
+    dialog->SetDown(down);
+    emit dialog->findNext();
+    if (found.isEmpty()) {
+        QCOMPARE(w.f.Captions(), QStringList{"Not found"});
+        QCOMPARE(w.Current(), from);
+    } else {
+        QCOMPARE(w.f.Captions(), QStringList{});
+        QCOMPARE(w.Current(), found);
+        // The linked selection follows.
+        QCOMPARE(Window::PathOf(w.f.window->Panes().Right().SelectedNode()), found);
+    }
+}
+
+void NavigationCommandsTest::elementOperations_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QByteArray>("left");
+    QTest::addColumn<QByteArray>("right");
+    QTest::addColumn<QString>("target");  // left pane
+    QTest::addColumn<QString>("source");  // right pane
+    QTest::addColumn<QByteArray>("saved");  // the left document written with 568
+
+    QTest::newRow("replace") << cmd::kReplaceElement << QByteArray("<r><a x=\"1\"><b>1</b></a><z/></r>")
+                             << QByteArray("<r><a x=\"2\"><b>2</b><c/></a><z/></r>") << "r/a" << "r/a"
+                             << Written(QByteArray("<r>\n<a x=\"2\">\n<b>2</b>\n"
+                                           "<c/>\n</a>\n<z/>\n</r>\n"));
+    QTest::newRow("synchronize keeps what is unmatched")
+        << cmd::kSynchronizeElements << QByteArray("<r><a x=\"1\">t<b>1</b><only/></a></r>")
+        << QByteArray("<r><a x=\"2\">u<b>2</b><c/></a></r>") << "r/a" << "r/a"
+        << Written(QByteArray("<r>\n<a x=\"2\">u\n<b>2</b>\n<only/>\n</a>\n</r>\n"));
+    QTest::newRow("insert after the target") << cmd::kInsertElement << QByteArray("<r><a/><z/></r>")
+                                             << QByteArray("<r><a/><n k=\"v\"><m/></n><z/></r>") << "r/a" << "r/n"
+                                             << Written(QByteArray("<r>\n<a/>\n"
+                                                           "<n k=\"v\">\n<m/>\n</n>\n<z/>\n</r>\n"));
+    QTest::newRow("insert on the document element inserts nothing")
+        << cmd::kInsertElement << QByteArray("<r><a/></r>") << QByteArray("<r><a/><n/></r>") << "r" << "r/n"
+        << Written(QByteArray("<r>\n<a/>\n</r>\n"));
+}
+
+void NavigationCommandsTest::elementOperations()
+{
+    QFETCH(int, command);
+    QFETCH(QByteArray, left);
+    QFETCH(QByteArray, right);
+    QFETCH(QString, target);
+    QFETCH(QString, source);
+    QFETCH(QByteArray, saved);
+    Window w;
+    QVERIFY(w.Open(left, right));
+    w.f.window->AutoSelectBox()->setChecked(false);
+    w.Select(1, source);
+    w.Select(0, target);
+    w.f.boxes.Clear();
+    w.Action(command)->trigger();
+    QVERIFY(w.f.WaitIdle());
+    QCOMPARE(w.f.Captions(), QStringList{});
+    w.Select(0, "r");
+    QCOMPARE(w.Save(cmd::kSaveElement, "edited.xml"), saved);
+    // The copies are partnered with their sources, and a new comparison of the edited pair runs.
+    w.f.window->AutoCompareBox()->setChecked(true);
+    w.Select(1, source);
+    w.Select(0, target);
+    w.Action(cmd::kSynchronizeElements)->trigger();
+    QVERIFY(w.f.WaitIdle());
+    QVERIFY(w.f.window->Panes().Compared());
+}
+
+void NavigationCommandsTest::replaceWithAnotherNameAsksFirst()
+{
+    Window w;
+    QVERIFY(w.Open("<r><a/><z/></r>", "<r><b/><z/></r>"));
+    w.f.window->AutoSelectBox()->setChecked(false);
+    const QByteArray before = Written("<r>\n<a/>\n<z/>\n</r>\n");
+    const auto replace = [&](MessageAnswer answer) {
+        w.Select(1, "r/b");
+        w.Select(0, w.Find(0, "r/a") ? "r/a" : "r/b");
+        w.f.boxes.Clear();
+        w.f.boxes.QueueAnswer(answer);
+        w.Action(cmd::kReplaceElement)->trigger();
+        QVERIFY(w.f.WaitIdle());
+        w.Select(0, "r");
+    };
+    replace(MessageAnswer::Cancel);
+    QCOMPARE(w.f.Captions(), QStringList{"Warning!"});
+    QCOMPARE(w.f.boxes.Messages()[0].buttons, MessageButtons::YesNo);
+    QCOMPARE(w.Save(cmd::kSaveElement, "no.xml"), before);
+
+    // A parent whose child groups lack the target's name refuses.
+    XMLNode* r = w.Find(0, "r");
+    XMLNode* a = w.Find(0, "r/a");
+    w.f.window->Panes().Left().Document().RenameInGroups(*r, a->NameId(), w.Find(0, "r/z")->NameId());
+    replace(MessageAnswer::Ok);
+    QCOMPARE(w.f.Captions(), (QStringList{"Warning!", "Resriction"}));
+    QCOMPARE(w.Save(cmd::kSaveElement, "refused.xml"), before);
+
+    w.f.window->Panes().Left().Document().BuildChildGroups(*r);
+    replace(MessageAnswer::Ok);
+    QCOMPARE(w.Save(cmd::kSaveElement, "yes.xml"),
+             Written(QByteArray("<r>\n<b/>\n<z/>\n</r>\n")));
+}
+
+void NavigationCommandsTest::saving_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<bool>("printDoctype");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("writtenAs");
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray whole = "<r>\n<a>1</a>\n</r>\n";
+    QTest::newRow("no dot: .xml appended") << "r" << false << "plain" << "plain.xml" << Written(whole);
+    QTest::newRow("a dot in the folder part only") << "r" << false << "dir.d/plain" << "dir.d/plain" << Written(whole);
+    QTest::newRow("DOCTYPE repeated for the document element") << "r" << true << "d.xml" << "d.xml"
+                                                               << Written("<!DOCTYPE r SYSTEM \"r.dtd\">\n" + whole);
+    QTest::newRow("never for another element") << "r/a" << true << "e.xml" << "e.xml" << Written("<a>1</a>\n");
+}
+
+void NavigationCommandsTest::saving()
+{
+    QFETCH(QString, element);
+    QFETCH(bool, printDoctype);
+    QFETCH(QString, name);
+    QFETCH(QString, writtenAs);
+    QFETCH(QByteArray, bytes);
+    Window w;
+    const QByteArray doc = "<!DOCTYPE r SYSTEM \"r.dtd\"><r><a>1</a></r>";
+    QVERIFY(WriteText(w.f.storeFolder.filePath("r.dtd"), "<!ELEMENT r (a)><!ELEMENT a (#PCDATA)>"));
+    QVERIFY(w.Open(doc, doc));
+    QVERIFY(QDir(w.f.storeFolder.path()).mkpath("dir.d"));
+    w.f.Session().options.PrintDoctype = printDoctype;
+    w.Select(0, element);
+    QString written;
+    QCOMPARE(w.Save(cmd::kSaveElement, name, &written), bytes);
+    QCOMPARE(written, w.f.storeFolder.filePath(writtenAs));
+
+    // Without a name nothing is written.
+    w.f.boxes.Clear();
+    w.nav->askSaveFile = [] { return QString(); };
+    w.Action(cmd::kSaveElement)->trigger();
+    QCOMPARE(w.f.Captions(), QStringList{"Error"});
+    QCOMPARE(QString::fromStdU16String(w.f.boxes.Messages()[0].text), QStringLiteral("You must specify a file!"));
+}
+
+void NavigationCommandsTest::resultKindsAreWhatTheLibraryWrites()
+{
+    Window w;
+    const QByteArray left = "<r><a x=\"1\">t</a><b><c>1</c><c>2</c></b><gone/><same>s</same></r>";
+    const QByteArray right = "<r><a x=\"2\">t</a><b><c>1</c><c>3</c><c>4</c></b><same>s</same><new/></r>";
+    QVERIFY(w.Open(left, right));
+    w.Select(0, "r");
+    for (int kind = 980; kind <= 986; ++kind) {
+        const QString library = w.f.storeFolder.filePath(QStringLiteral("library%1.xml").arg(kind));
+        const int32_t code = CompareXMLA(w.leftPath.toUtf8().constData(), w.rightPath.toUtf8().constData(),
+                                         library.toUtf8().constData(), static_cast<uint32_t>(kind), nullptr);
+        QVERIFY2(code >= 0, qPrintable(QString::number(code)));
+        const QByteArray expected = ReadAll(library);
+        QVERIFY(expected.size() > 40);
+        QCOMPARE(w.Save(kind, QStringLiteral("window%1.xml").arg(kind)), expected);
+    }
+}
+
+QTEST_MAIN(NavigationCommandsTest)
+#include "NavigationCommandsTest.moc"
