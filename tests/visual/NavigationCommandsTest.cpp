@@ -8,10 +8,12 @@
 #include "visual/navigation/NavigationIcons.h"
 #include "visual/panes/TreePanes.h"
 #include "visual/shell/CommandIds.h"
+#include "visual/shell/TemporaryFiles.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QMenu>
 #include <QtTest>
 
 using namespace velmark;
@@ -128,6 +130,9 @@ private slots:
     void saving_data();
     void saving();
     void resultKindsAreWhatTheLibraryWrites();
+    void openAfterSaveStartsTheProgram_data();
+    void openAfterSaveStartsTheProgram();
+    void contextMenuOpensOverTheSelectedText();
 };
 
 void NavigationCommandsTest::arrowsStepThroughTheDifferences_data()
@@ -400,6 +405,62 @@ void NavigationCommandsTest::resultKindsAreWhatTheLibraryWrites()
         QVERIFY(expected.size() > 40);
         QCOMPARE(w.Save(kind, QStringLiteral("window%1.xml").arg(kind)), expected);
     }
+}
+
+void NavigationCommandsTest::openAfterSaveStartsTheProgram_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("a program that starts") << "true" << QStringList{};
+    QTest::newRow("a program that is not there") << "/nonexistent/viewer" << QStringList{"Open with external application"};
+}
+
+void NavigationCommandsTest::openAfterSaveStartsTheProgram()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, captions);
+    Window w;
+    QVERIFY(w.Open("<r/>", "<r/>"));
+    w.f.Session().visual.OpenAfterSave = 1;
+    w.f.Session().visual.ExternalApplication = program.toStdU16String();
+    w.nav->askSaveFile = [] { return QStringLiteral("/the/dialog/is/not/asked.xml"); };
+    w.Select(0, "r");
+    w.f.boxes.Clear();
+    const QStringList before = QDir(TemporaryFiles::Folder()).entryList({"temp*.xml"}, QDir::Files);
+    w.Action(cmd::kSaveElement)->trigger();
+    QCOMPARE(w.f.Captions(), captions);
+    // The file is written into the program's temporary folder either way.
+    const QStringList after = QDir(TemporaryFiles::Folder()).entryList({"temp*.xml"}, QDir::Files);
+    QCOMPARE(after.size(), before.size() + 1);
+}
+
+void NavigationCommandsTest::contextMenuOpensOverTheSelectedText()
+{
+    Window w;
+    QVERIFY(w.Open(kLeft, kRight));
+    XMLTreeView& left = w.f.window->Panes().Left();
+    w.Select(0, "r/a");
+    const QRect item = left.visualRect(left.IndexOf(w.Find(0, "r/a")));
+    const QPoint onText(item.left() + 24, item.center().y());
+    QVERIFY(w.nav->ContextMenuAt(left, onText, false));
+    QVERIFY(!w.nav->ContextMenuAt(left, QPoint(item.left() + 24, item.bottom() + 40), false));  // another item
+    QVERIFY(!w.nav->ContextMenuAt(w.f.window->Panes().Right(), onText, false));               // the other pane
+    QVERIFY(!w.nav->ContextMenuAt(left, QPoint(item.right() - 2, item.center().y()), false));  // past the text
+
+    const auto saveText = [&] {
+        for (QAction* a : w.f.window->ContextMenu()->actions())
+            if (a->data().toInt() == cmd::kSaveElement)
+                return a->text();
+        return QString();
+    };
+    QVERIFY(w.nav->ContextMenuAt(left, onText, true));
+    QCOMPARE(saveText(), QStringLiteral("Save XML Element"));
+    w.f.window->ContextMenu()->close();
+    w.Select(0, "r");
+    const QRect root = left.visualRect(left.IndexOf(w.Find(0, "r")));
+    QVERIFY(w.nav->ContextMenuAt(left, QPoint(root.left() + 24, root.center().y()), true));
+    QCOMPARE(saveText(), QStringLiteral("Save XML File"));
+    w.f.window->ContextMenu()->close();
 }
 
 QTEST_MAIN(NavigationCommandsTest)
