@@ -37,6 +37,8 @@ void NavigationFeature::OpenFind()
         }
     });
     m_find->show();
+    m_find->raise();
+    m_find->activateWindow();
 }
 
 bool NavigationFeature::FindNext(const QString& text, bool down, bool matchCase)
