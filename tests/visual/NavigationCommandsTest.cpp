@@ -3,6 +3,7 @@
 // result kind byte for byte as the library writes it).
 #include "ShellFixture.h"
 
+#include "engine/model/TreeWalk.h"
 #include "library/tarvex.h"
 #include "visual/navigation/Navigation.h"
 #include "visual/navigation/NavigationIcons.h"
@@ -133,6 +134,7 @@ private slots:
     void openAfterSaveStartsTheProgram_data();
     void openAfterSaveStartsTheProgram();
     void contextMenuOpensOverTheSelectedText();
+    void listFilesOfEntireAndKeyElements();
 };
 
 void NavigationCommandsTest::arrowsStepThroughTheDifferences_data()
@@ -303,6 +305,21 @@ void NavigationCommandsTest::elementOperations()
     w.Action(command)->trigger();
     QVERIFY(w.f.WaitIdle());
     QCOMPARE(w.f.Captions(), QStringList{});
+    // Every element counts its children, its groups add up to them, and its path hash follows
+    // its parent's.
+    ForEachPreOrder(w.Find(0, "r"), [](XMLNode& n) {
+        uint32_t children = 0;
+        for (XMLNode* c = n.firstChild; c; c = c->nextSibling)
+            ++children;
+        int32_t grouped = 0;
+        for (uint32_t g = 0; g < n.groupCount; ++g)
+            grouped += n.GroupSizes()[g];
+        const int32_t path = n.pathHash;
+        n.RecomputePathHash();
+        QCOMPARE(n.childCount, children);
+        QCOMPARE(uint32_t(grouped), children);
+        QCOMPARE(n.pathHash, path);
+    });
     w.Select(0, "r");
     QCOMPARE(w.Save(cmd::kSaveElement, "edited.xml"), saved);
     // The copies are partnered with their sources, and a new comparison of the edited pair runs.
@@ -461,6 +478,43 @@ void NavigationCommandsTest::contextMenuOpensOverTheSelectedText()
     QVERIFY(w.nav->ContextMenuAt(left, QPoint(root.left() + 24, root.center().y()), true));
     QCOMPARE(saveText(), QStringLiteral("Save XML File"));
     w.f.window->ContextMenu()->close();
+}
+
+void NavigationCommandsTest::listFilesOfEntireAndKeyElements()
+{
+    Window w;
+    QVERIFY(w.Open(kLeft, kRight));
+    const QString file = w.f.storeFolder.filePath("lists.txt");
+    QStringList titles;
+    w.nav->askListFileToSave = [&](const QString& title) {
+        titles << title;
+        return file;
+    };
+    w.nav->askListFile = [&](const QString& title) {
+        titles << title;
+        return file;
+    };
+    Rules& rules = w.f.Session().rules;
+    w.Select(0, "r/b/c");
+    w.Action(cmd::kEntireElement)->trigger();
+    QCOMPARE(rules.EntireElements().Count(), size_t(1));
+    w.Action(cmd::kSaveEntireElement)->trigger();
+    QVERIFY(WriteText(w.f.storeFolder.filePath("keys.txt"), "KeyElement=r>b>c\r\n"));
+    QVERIFY(ReadAll(file).contains("EntireElement=r>b>c\r\n"));
+    w.Action(cmd::kEntireElement)->trigger();  // a second time takes it out
+    QCOMPARE(rules.EntireElements().Count(), size_t(0));
+    w.Action(cmd::kLoadEntireElement)->trigger();
+    QCOMPARE(rules.EntireElements().Count(), size_t(1));
+
+    w.nav->askListFile = [&](const QString& title) {
+        titles << title;
+        return w.f.storeFolder.filePath("keys.txt");
+    };
+    w.Action(cmd::kLoadKeyElements)->trigger();
+    w.Action(cmd::kSaveKeyElements)->trigger();
+    QVERIFY(ReadAll(file).contains("KeyElement=r>b>c\r\n"));
+    QCOMPARE(titles, (QStringList{"Save Entire Element", "Load Entire Elements", "Load Key Elements",
+                                  "Save Key Elements"}));
 }
 
 QTEST_MAIN(NavigationCommandsTest)
