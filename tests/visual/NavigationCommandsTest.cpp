@@ -404,6 +404,15 @@ void NavigationCommandsTest::saving()
     w.Action(cmd::kSaveElement)->trigger();
     QCOMPARE(w.f.Captions(), QStringList{"Error"});
     QCOMPARE(QString::fromStdU16String(w.f.boxes.Messages()[0].text), QStringLiteral("You must specify a file!"));
+
+    // A file that cannot be created is reported.
+    w.f.boxes.Clear();
+    w.f.Session().options.MessageBoxOutput = 1;
+    w.f.Session().router.SetMessageBoxOutput(true);
+    w.nav->askSaveFile = [] { return QStringLiteral("/nonexistent-folder/x.xml"); };
+    w.Action(cmd::kSaveElement)->trigger();
+    QCOMPARE(w.f.boxes.Messages().size(), size_t(1));
+    QVERIFY(QString::fromStdU16String(w.f.boxes.Messages()[0].text).startsWith("ProcessWtiteToFile"));
 }
 
 void NavigationCommandsTest::resultKindsAreWhatTheLibraryWrites()
