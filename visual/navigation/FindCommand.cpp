@@ -46,7 +46,7 @@ bool NavigationFeature::FindNext(const QString& text, bool down, bool matchCase)
     TreePanes& panes = m_window.Panes();
     XMLNode* node = panes.CurrentNode();
     XMLTreeView* pane = panes.CurrentPane();
-    if (!node || !pane || text.isEmpty())
+    if (!node || !pane || text.isEmpty() || m_window.Busy())
         return false;
     const std::u16string needle = text.left(FindDialog::kMaxText).toStdU16String();
     const auto previousSibling = [pane](const XMLNode& n) -> XMLNode* {
