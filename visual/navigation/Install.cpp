@@ -114,8 +114,10 @@ void NavigationFeature::ApplyArrowEnabling()
             continue;
         const bool on = idle && m_current && TargetOf(m_current->Targets(), kMoves[i], m_ctrl);
         action->setEnabled(on);
-        action->setIcon(NavigationImage(m_ctrl ? 11 + i : 2 + i));
+        if (m_imagesShown != int(m_ctrl))
+            action->setIcon(NavigationImage(m_ctrl ? 11 + i : 2 + i));
     }
+    m_imagesShown = int(m_ctrl);
 }
 
 void NavigationFeature::Move(NavigationMove move, bool sameLevel)

@@ -88,6 +88,7 @@ private:
     std::array<Navigator, 2> m_navigators;
     Navigator* m_current = nullptr;
     bool m_ctrl = false;
+    int m_imagesShown = -1;  // which images the arrows show: 0 normal, 1 same level
     QPointer<FindDialog> m_find;
     QString m_findText;  // offered again when the dialog opens
     bool m_findMatchCase = false;
