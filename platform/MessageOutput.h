@@ -31,6 +31,7 @@ enum class MessageIcon {
 enum class MessageButtons {
     Ok,
     OkCancel,
+    YesNo,  // a question: Yes answers Ok, No answers Cancel
 };
 
 enum class MessageAnswer {

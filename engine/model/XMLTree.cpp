@@ -281,28 +281,85 @@ void XMLTree::ReleaseSubtree(XMLNode* node)
 {
     if (!node)
         return;
-    XMLNode* parent = node->parent;
-    if (parent) {
-        XMLNode* prev = nullptr;
+    XMLNode* prev = nullptr;
+    if (XMLNode* parent = node->parent) {
         for (XMLNode* c = parent->firstChild; c && c != node; c = c->nextSibling)
             prev = c;
-        (prev ? prev->nextSibling : parent->firstChild) = node->nextSibling;
-        if (parent->lastChild == node)
-            parent->lastChild = prev;
-        if (parent->childCount)
-            --parent->childCount;
-    } else if (root == node) {
-        root = nullptr;
     }
+    ReleaseSubtree(node, prev);
+}
+
+namespace {
+
+// Records stay in the document's blocks until it is cleared; only the links go, and no partner
+// is left pointing into the released records.
+void ReleaseDetached(XMLNode* node)
+{
+    node->parent = nullptr;
     node->nextSibling = nullptr;
-    // Records stay in the document's blocks until it is cleared; only the links go.
     ForEachPostOrder(node, [](XMLNode& n) {
         if (n.partner && !n.partnerIsShadow && n.partner->partner == &n)
             n.partner->partner = nullptr;
         n.partner = nullptr;
         n.partnerIsShadow = 0;
     });
-    node->parent = nullptr;
+}
+
+}  // namespace
+
+void XMLTree::ReleaseSubtree(XMLNode* node, XMLNode* previousSibling)
+{
+    if (!node)
+        return;
+    if (XMLNode* parent = node->parent) {
+        (previousSibling ? previousSibling->nextSibling : parent->firstChild) = node->nextSibling;
+        if (parent->lastChild == node)
+            parent->lastChild = previousSibling;
+        if (parent->childCount)
+            --parent->childCount;
+    } else if (root == node) {
+        root = nullptr;
+    }
+    ReleaseDetached(node);
+}
+
+void XMLTree::ReleaseChildren(XMLNode& node)
+{
+    for (XMLNode* c = node.firstChild; c;) {
+        XMLNode* next = c->nextSibling;
+        ReleaseDetached(c);
+        c = next;
+    }
+    node.firstChild = node.lastChild = nullptr;
+    node.childCount = 0;
+}
+
+void XMLTree::ReplaceSubtree(XMLNode& old, XMLNode& replacement, XMLNode* previousSibling)
+{
+    XMLNode* parent = old.parent;
+    replacement.parent = parent;
+    replacement.nextSibling = old.nextSibling;
+    if (parent) {
+        (previousSibling ? previousSibling->nextSibling : parent->firstChild) = &replacement;
+        if (parent->lastChild == &old)
+            parent->lastChild = &replacement;
+    } else if (root == &old) {
+        root = &replacement;
+    }
+    ReleaseDetached(&old);
+}
+
+void XMLTree::InsertAfter(XMLNode& after, XMLNode& child)
+{
+    XMLNode* parent = after.parent;
+    child.parent = parent;
+    child.nextSibling = after.nextSibling;
+    after.nextSibling = &child;
+    if (parent) {
+        if (parent->lastChild == &after)
+            parent->lastChild = &child;
+        ++parent->childCount;
+    }
 }
 
 std::u16string XMLTree::FitDoctype(std::u16string_view text)

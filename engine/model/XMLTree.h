@@ -87,6 +87,18 @@ public:
     void CopyContentFrom(XMLNode& node, const XMLNode& from);
     // Unlinks the element and its descendants; a partner pointing back is cleared.
     void ReleaseSubtree(XMLNode* node);
+    // The same with the element's previous sibling known (null for a first child): the sibling
+    // list is not searched, so the cost follows the released subtree alone.
+    void ReleaseSubtree(XMLNode* node, XMLNode* previousSibling);
+    // Releases every child of `node` with its descendants; `node` stays, with no children.
+    // Its child groups are left to the caller.
+    void ReleaseChildren(XMLNode& node);
+    // `replacement` (unlinked) takes the place of `old` among its siblings, or as the root;
+    // `old` and its descendants are released. `previousSibling` is old's previous sibling.
+    void ReplaceSubtree(XMLNode& old, XMLNode& replacement, XMLNode* previousSibling);
+    // Links `child` (unlinked) right after `after` under after's parent, whose childCount grows
+    // by 1. Does not touch the child groups.
+    void InsertAfter(XMLNode& after, XMLNode& child);
     // An extra record that does not belong to the tree (the loading shadow).
     XMLNode* CreateDetached();
     // Makes one more block present in memory for the records and texts to come, once the tree

@@ -79,8 +79,14 @@ void QtMessageSink::Prepare(QMessageBox& box, const Message& message)
     box.setWindowTitle(QString::fromStdU16String(message.caption));
     box.setText(BoxText(QString::fromStdU16String(message.text), &rich));
     box.setTextFormat(rich ? Qt::RichText : Qt::PlainText);
-    QPushButton* ok = box.addButton(QMessageBox::Ok);
-    QPushButton* cancel = message.buttons == MessageButtons::OkCancel ? box.addButton(QMessageBox::Cancel) : nullptr;
+    // A Yes/No question answers Yes as Ok and No as Cancel.
+    const bool question = message.buttons == MessageButtons::YesNo;
+    QPushButton* ok = box.addButton(question ? QMessageBox::Yes : QMessageBox::Ok);
+    QPushButton* cancel = nullptr;
+    if (question)
+        cancel = box.addButton(QMessageBox::No);
+    else if (message.buttons == MessageButtons::OkCancel)
+        cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(ok);
     box.setEscapeButton(cancel ? cancel : ok);
     if (message.hasHelp) {
@@ -102,7 +108,9 @@ MessageAnswer QtMessageSink::Show(const Message& message)
     QMessageBox box(m_owner);
     Prepare(box, message);
     box.exec();
-    return box.clickedButton() == box.button(QMessageBox::Cancel) ? MessageAnswer::Cancel : MessageAnswer::Ok;
+    const QAbstractButton* clicked = box.clickedButton();
+    const bool cancelled = clicked && (clicked == box.button(QMessageBox::Cancel) || clicked == box.button(QMessageBox::No));
+    return cancelled ? MessageAnswer::Cancel : MessageAnswer::Ok;
 }
 
 }  // namespace velmark

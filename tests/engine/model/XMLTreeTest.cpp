@@ -120,6 +120,67 @@ TEST_F(XMLTreeTest, TextCloneCopyAndRelease)
     EXPECT_EQ(copy->partner, nullptr);  // the partner that pointed back is cleared
 }
 
+// The editing commands' link surgery: each keeps the sibling list, lastChild and childCount
+// right wherever the element stands, and leaves no partner pointing into released records.
+TEST_F(XMLTreeTest, ReplaceInsertAndReleaseKeepTheLinks)
+{
+    const auto childNames = [](const XMLNode* parent) {
+        std::u16string out;
+        for (const XMLNode* c = parent->firstChild; c; c = c->nextSibling)
+            out += c->NameForm();
+        return out;
+    };
+    XMLNode* r = Add(nullptr, u"r");
+    XMLNode* a = Add(r, u"a");
+    XMLNode* b = Add(r, u"b");
+    XMLNode* c = Add(r, u"c");
+    Add(b, u"x");
+    XMLTree other;
+    XMLNode* partner = other.CloneInto(*Add(b, u"y"), other);
+
+    doc.ReplaceSubtree(*b, *doc.Create(names.Intern(u"n", true), r->pathHash, 1, 1), a);
+    EXPECT_EQ(childNames(r), u"anc");
+    EXPECT_EQ(r->childCount, 3u);
+    EXPECT_EQ(partner->partner, nullptr);
+    doc.ReplaceSubtree(*c, *doc.Create(names.Intern(u"z", true), r->pathHash, 1, 1), r->firstChild->nextSibling);
+    EXPECT_EQ(childNames(r), u"anz");
+    EXPECT_EQ(r->lastChild->NameForm(), u"z");
+
+    doc.InsertAfter(*r->lastChild, *doc.Create(names.Intern(u"t", true), r->pathHash, 1, 1));
+    doc.InsertAfter(*a, *doc.Create(names.Intern(u"s", true), r->pathHash, 1, 1));
+    EXPECT_EQ(childNames(r), u"asnzt");
+    EXPECT_EQ(r->childCount, 5u);
+    EXPECT_EQ(r->lastChild->NameForm(), u"t");
+
+    doc.ReleaseSubtree(r->lastChild, r->firstChild->nextSibling->nextSibling->nextSibling);
+    doc.ReleaseSubtree(a, nullptr);
+    EXPECT_EQ(childNames(r), u"snz");
+    EXPECT_EQ(r->lastChild->NameForm(), u"z");
+    EXPECT_EQ(r->childCount, 3u);
+
+    doc.ReleaseChildren(*r);
+    EXPECT_EQ(r->firstChild, nullptr);
+    EXPECT_EQ(r->lastChild, nullptr);
+    EXPECT_EQ(r->childCount, 0u);
+    XMLNode* root = doc.Create(names.Intern(u"q", true), 0, 1, 1);
+    doc.ReplaceSubtree(*r, *root, nullptr);
+    EXPECT_EQ(doc.root, root);
+}
+
+// Releasing the children of a long list one after another, each with its predecessor known,
+// touches each child once (the list is not searched).
+TEST_F(XMLTreeTest, ReleasingFromALongListIsLinear)
+{
+    XMLNode* r = Add(nullptr, u"r");
+    for (int i = 0; i < 200000; ++i)
+        Add(r, u"i");
+    XMLNode* keep = r->firstChild;
+    while (keep->nextSibling)
+        doc.ReleaseSubtree(keep->nextSibling, keep);
+    EXPECT_EQ(r->childCount, 1u);
+    EXPECT_EQ(r->lastChild, keep);
+}
+
 TEST_F(XMLTreeTest, WalksAreIterativeAtAnyDepth)
 {
     XMLNode* n = Add(nullptr, u"r");
