@@ -4,6 +4,7 @@
 //   quarnelpro OPTIONS_DIALOG           the Options dialog
 //   quarnelpro FILE1 [FILE2 [SETTINGS]] load the files (and the settings file first); two files
 //                                       are compared at once
+#include "visual/help/TipDialog.h"
 #include "visual/shell/MainWindow.h"
 #include "visual/shell/StartRequest.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
         arguments.push_back(words[i].toStdU16String());
     velmark::MainWindow window;
     window.ShowAtStart();
+    velmark::ShowTipAtStart(window);
     window.Start(velmark::StartRequest::FromArguments(arguments));
     return QApplication::exec();
 }

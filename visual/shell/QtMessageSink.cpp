@@ -1,5 +1,7 @@
 #include "visual/shell/QtMessageSink.h"
 
+#include "visual/help/Help.h"
+
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
@@ -35,10 +37,14 @@ MessageAnswer QtMessageSink::Show(const Message& message)
         // The box closes on every button; help is shown beside it instead.
         help->disconnect();
         const QString topic = QString::fromStdU16String(message.helpTopic);
-        QObject::connect(help, &QAbstractButton::clicked, &box, [this, topic] {
+        QObject::connect(help, &QAbstractButton::clicked, &box, [this, topic, &box] {
             if (m_help)
                 m_help(topic);
+            else
+                ShowHelpTopic(topic, &box);
         });
+        // F1 while the box is open shows the same topic.
+        SetHelpTopic(&box, topic);
     }
     box.exec();
     return box.clickedButton() == box.button(QMessageBox::Cancel) ? MessageAnswer::Cancel : MessageAnswer::Ok;
