@@ -1,6 +1,7 @@
 #include "tools/xml2csv/OutputFile.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -13,6 +14,19 @@ namespace {
 
 constexpr size_t kBlock = 1 << 20;
 
+// The temporary file being written, for a signal handler (one OutputFile at a time writes).
+char g_unfinished[4096];
+volatile sig_atomic_t g_hasUnfinished = 0;
+
+void Remember(const std::string& path)
+{
+    g_hasUnfinished = 0;
+    if (path.size() < sizeof g_unfinished) {
+        std::memcpy(g_unfinished, path.c_str(), path.size() + 1);
+        g_hasUnfinished = 1;
+    }
+}
+
 std::string Failure(const std::string& what, const std::string& path)
 {
     return "cannot " + what + " " + path + ": " + std::strerror(errno);
@@ -20,8 +34,15 @@ std::string Failure(const std::string& what, const std::string& path)
 
 }  // namespace
 
+void RemoveUnfinishedOutput()
+{
+    if (g_hasUnfinished)
+        ::unlink(g_unfinished);
+}
+
 OutputFile::~OutputFile()
 {
+    g_hasUnfinished = 0;
     if (m_fd >= 0)
         ::close(m_fd);
     if (!m_temporary.empty())
@@ -49,6 +70,7 @@ bool OutputFile::Open(const std::string& path, std::string& error)
         mode &= ~mask;
     }
     ::fchmod(m_fd, mode);
+    Remember(m_temporary);
     m_buffer.reserve(kBlock);
     return true;
 }
@@ -90,6 +112,7 @@ bool OutputFile::Commit(std::string& error)
         error = Failure("replace", m_path);
         return false;
     }
+    g_hasUnfinished = 0;
     m_temporary.clear();
     return true;
 }

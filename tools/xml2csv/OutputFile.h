@@ -6,6 +6,9 @@
 
 namespace velmark::xml2csv {
 
+// Removes the temporary file of the OutputFile being written, if any; safe in a signal handler.
+void RemoveUnfinishedOutput();
+
 class OutputFile {
 public:
     ~OutputFile();  // removes the temporary file unless Commit succeeded

@@ -1,12 +1,15 @@
 #include "visual/shell/Features.h"
 
+#include "visual/csv/CsvDialog.h"
 #include "visual/help/AboutBox.h"
 #include "visual/help/FolderProgram.h"
 #include "visual/help/Help.h"
 #include "visual/help/HelpKey.h"
 #include "visual/help/Launch.h"
 #include "visual/help/TipDialog.h"
+#include "visual/panes/TreePanes.h"
 #include "visual/shell/CommandIds.h"
+#include "visual/shell/DocumentFlow.h"
 #include "visual/shell/MainWindow.h"
 #include "visual/shell/ShellSession.h"
 
@@ -59,6 +62,16 @@ void InstallHelpAndTools(MainWindow& window)
         dialog.exec();
     });
     window.OnCommand(kAbout, [&window] { ShowAbout(&window); });
+    window.OnCommand(kXmlToCsv, [&window] {
+        TreePanes& panes = window.Panes();
+        XMLNode* node = panes.CurrentNode();
+        XMLTreeView* pane = panes.CurrentPane();
+        if (!node || !pane || node->IsDocumentItem() || window.Busy())
+            return;
+        ShellSession& s = window.Session();
+        CsvDialog dialog(*node, window.Flow().FilePath(pane->Side()), s.options, s.visual, s.router, &window);
+        dialog.exec();
+    });
     auto folders = std::make_shared<FolderProgram>();
     window.OnCommand(kCompareFolders, [&window, folders] { folders->StartUnlessRunning(window.Session().router); });
 }
