@@ -204,14 +204,14 @@ TEST(Xml2Csv, CommandLine)
     EXPECT_TRUE(ReadCommandLine({"--help"}).help);
 }
 
-TEST(Xml2Csv, NamespacesOffKeepsPrefixedNames)
+TEST(Xml2Csv, PrefixedNamesAndNamespaceDeclarations)
 {
     ScratchFolder dir;
     WriteFile(dir / "in.xml", "<p:r xmlns:p=\"urn:x\"><p:i>1</p:i></p:r>");
-    WriteFile(dir / "f.txt", "i\r\ni=p:r>p:i\r\n");
+    WriteFile(dir / "f.txt", "i,x\r\ni=p:r>p:i\r\nx==p:r|xmlns:p\r\n");
     for (const char* sw : {"-N", "-S"}) {
         EXPECT_EQ(Convert(ReadCommandLine({dir / "in.xml", dir / "o.csv", dir / "f.txt", sw}).options).error, "");
-        EXPECT_EQ(ReadFile(dir / "o.csv"), "i\r\n1\r\n");
+        EXPECT_EQ(ReadFile(dir / "o.csv"), "i,x\r\n1,urn:x\r\n") << sw;
     }
 }
 

@@ -309,7 +309,10 @@ private:
 std::unique_ptr<SAX2XMLReader> MakeReader(const Options& o)
 {
     std::unique_ptr<SAX2XMLReader> reader(XMLReaderFactory::createXMLReader());
+    // As the visual program's loader reads: namespace declarations are attributes too.
     reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, o.namespaces);
+    reader->setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, o.namespaces);
+    reader->setFeature(XMLUni::fgXercesLoadSchema, o.validation != 1);
     reader->setFeature(XMLUni::fgXercesSchema, o.schema);
     reader->setFeature(XMLUni::fgXercesSchemaFullChecking, o.fullChecking);
     reader->setFeature(XMLUni::fgSAX2CoreValidation, o.validation != 1);

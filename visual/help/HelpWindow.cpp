@@ -17,6 +17,8 @@ namespace velmark {
 HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window)
 {
     setWindowTitle(QStringLiteral("Quarnel Pro Help"));
+    // The program ends with its main window, whether help is open or not.
+    setAttribute(Qt::WA_QuitOnClose, false);
     resize(720, 560);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
