@@ -6,6 +6,7 @@
 
 #include "visual/help/FolderProgram.h"
 #include "visual/help/Help.h"
+#include "visual/help/HelpKey.h"
 #include "visual/help/HelpWindow.h"
 #include "visual/help/Launch.h"
 #include "visual/help/TipDialog.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDirIterator>
+#include <QLineEdit>
 #include <QLocalServer>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -23,6 +25,7 @@
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QWhatsThis>
 #include <QtTest>
 
 #include <set>
@@ -65,6 +68,7 @@ private slots:
     void pageLinksResolve();
     void topicIsShownInTheHelpWindow();
     void f1ShowsTheTopicOfWhatHasIt();
+    void whatsThisOnDialogControls();
     void tipSteps_data();
     void tipSteps();
     void webAndFolderCommandsStartTheirPrograms();
@@ -74,6 +78,7 @@ private slots:
 void HelpTest::initTestCase()
 {
     SetHelpFolder(SourceRoot() + QStringLiteral("/help"));
+    HelpKey::Install();
     Launch().openUrl = [](const QUrl&) { return true; };
     Launch().startDetached = [](const QString&, const QStringList&, qint64*) { return false; };
 }
@@ -180,6 +185,39 @@ void HelpTest::f1ShowsTheTopicOfWhatHasIt()
     QCOMPARE(seen, QStringLiteral("htm/validat.htm"));
     if (HelpWindow* window = OpenHelpWindow())
         window->close();
+}
+
+void HelpTest::whatsThisOnDialogControls()
+{
+    QDialog dialog;
+    auto* box = new QCheckBox(QStringLiteral("Skip"), &dialog);
+    auto* edit = new QLineEdit(&dialog);
+    box->setWhatsThis(QStringLiteral("box help"));
+    edit->setWhatsThis(QStringLiteral("edit help"));
+    edit->move(0, 40);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const auto popupShown = [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && QLatin1String(w->metaObject()->className()) == QLatin1String("QWhatsThat"))
+                return true;
+        }
+        return false;
+    };
+    const auto rightClick = [](QWidget* w) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(w, &event);
+    };
+    rightClick(edit);
+    QVERIFY(!popupShown());
+    rightClick(box);
+    QVERIFY(popupShown());
+    QWhatsThis::hideText();
+    QTRY_VERIFY(!popupShown());
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_F1, Qt::ShiftModifier);
+    QVERIFY(popupShown());
+    QWhatsThis::hideText();
 }
 
 void HelpTest::tipSteps_data()

@@ -21,15 +21,6 @@
 namespace velmark {
 namespace {
 
-void InstallHelpKey()
-{
-    static HelpKey* key = nullptr;
-    if (!key) {
-        key = new HelpKey(qApp);
-        qApp->installEventFilter(key);
-    }
-}
-
 void DescribeBox(QCheckBox* box, const char* topic, const char* whatsThis)
 {
     SetHelpTopic(box, QString::fromLatin1(topic));
@@ -41,7 +32,7 @@ void DescribeBox(QCheckBox* box, const char* topic, const char* whatsThis)
 void InstallHelpAndTools(MainWindow& window)
 {
     using namespace cmd;
-    InstallHelpKey();
+    HelpKey::Install();
     DescribeBox(window.AutoLoadBox(), "htm/autoload.htm",
                 "Loads the file of the same name from the other pane's folder when you open a file.");
     DescribeBox(window.AutoCompareBox(), "htm/autocomp.htm",
