@@ -114,6 +114,14 @@ bool OutputFile::Commit(std::string& error)
     }
     g_hasUnfinished = 0;
     m_temporary.clear();
+    // The rename itself reaches the disk with its folder.
+    const size_t slash = m_path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : m_path.substr(0, slash);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
     return true;
 }
 
