@@ -2,6 +2,10 @@
 // field file bytes, the converter's arguments, and a conversion run through the real converter
 // without blocking the window, with its success and its failure.
 #include "PaneFixture.h"
+#include "ShellFixture.h"
+
+#include "visual/panes/TreePanes.h"
+#include "visual/shell/CommandIds.h"
 
 #include "visual/csv/CsvDialog.h"
 
@@ -14,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTimer>
 #include <QtTest>
 
 using namespace velmark;
@@ -70,6 +75,7 @@ private slots:
     void arguments_data();
     void arguments();
     void conversionRunsWithoutBlocking();
+    void f4OpensTheDialogForTheSelectedElement();
 };
 
 void CsvDialogTest::proposedFields_data()
@@ -315,6 +321,32 @@ void CsvDialogTest::conversionRunsWithoutBlocking()
     QVERIFY2(f.dialog->LastError().contains(QStringLiteral("in put.xml")), qPrintable(f.dialog->LastError()));
     QVERIFY(csv.open(QIODevice::ReadOnly));
     QCOMPARE(csv.readAll(), QByteArray("i,id\r\n\"a,b\",1\r\nc,2\r\n"));
+}
+
+void CsvDialogTest::f4OpensTheDialogForTheSelectedElement()
+{
+    velmark::testing::ShellFixture f;
+    const QString left = velmark::testing::Fixture("shell-left.xml");
+    f.Flow().StartWithFiles(left, QString());
+    QVERIFY(f.WaitIdle());
+    QAction* f4 = f.window->Action(cmd::kXmlToCsv);
+    QCOMPARE(f4->shortcut(), QKeySequence(Qt::Key_F4));
+    XMLTreeView& pane = f.window->Panes().Pane(0);
+    XMLNode* book = pane.Document().root ? pane.Document().root->firstChild : nullptr;
+    QVERIFY(book);
+    f.window->Panes().SelectNode(pane, book);
+    QVERIFY(f4->isEnabled());
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<CsvDialog*>(QApplication::activeModalWidget())) {
+            for (const CsvField& field : dialog->Fields().Fields())
+                seen << field.element;
+            seen << dialog->CsvFileEdit()->text();
+            dialog->reject();
+        }
+    });
+    f4->trigger();
+    QCOMPARE(seen, (QStringList{"catalog>book|id", "catalog>book>title", QFileInfo(left).path() + "/shell-left.csv"}));
 }
 
 QTEST_MAIN(CsvDialogTest)

@@ -81,8 +81,7 @@ signals:
 
 public slots:
     void Start();
-
-protected:
+    // Close: asks first while the converter runs, which is then stopped.
     void reject() override;
 
 private:
