@@ -343,15 +343,14 @@ void CsvDialog::OnSelection()
         m_type->setEnabled(f.type != CsvField::kConstant);
         if (f.type != CsvField::kConstant)
             m_type->setCurrentIndex(f.type);
+        // Without a condition the controls show a fresh one.
+        const CsvCondition c = f.condition.value_or(CsvCondition());
         m_condition->setChecked(f.condition.has_value());
-        if (f.condition) {
-            const int op = f.condition->operatorCode;
-            m_operator->setCurrentIndex(op >= 5 ? op - 2 : op);
-            m_case->setChecked(op != 5 && op != 6);
-            m_not->setChecked(f.condition->negate);
-            m_skip->setChecked(f.condition->skip);
-            m_value->setText(f.condition->value);
-        }
+        m_operator->setCurrentIndex(c.operatorCode >= 5 ? c.operatorCode - 2 : c.operatorCode);
+        m_case->setChecked(c.operatorCode != 5 && c.operatorCode != 6);
+        m_not->setChecked(c.negate);
+        m_skip->setChecked(c.skip);
+        m_value->setText(c.value);
     } else {
         m_name->clear();
     }
