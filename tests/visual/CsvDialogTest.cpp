@@ -8,6 +8,7 @@
 #include "visual/shell/CommandIds.h"
 
 #include "visual/csv/CsvDialog.h"
+#include "visual/help/Launch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,6 +68,7 @@ class CsvDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void proposedFields_data();
     void proposedFields();
     void namesStayTakenUntilTheDialogCloses();
@@ -77,6 +79,18 @@ private slots:
     void conversionRunsWithoutBlocking();
     void f4OpensTheDialogForTheSelectedElement();
 };
+
+namespace {
+std::vector<QUrl> g_opened;
+}
+
+void CsvDialogTest::initTestCase()
+{
+    Launch().openUrl = [](const QUrl& url) {
+        g_opened.push_back(url);
+        return true;
+    };
+}
 
 void CsvDialogTest::proposedFields_data()
 {
@@ -298,6 +312,8 @@ void CsvDialogTest::conversionRunsWithoutBlocking()
     QCOMPARE(csv.readAll(), QByteArray("i,id\r\n\"a,b\",1\r\nc,2\r\n"));
     csv.close();
     QCOMPARE(f.asked.back().caption, QStringLiteral("Success"));
+    // Yes opens the CSV file with the desktop's program for it.
+    QCOMPARE(g_opened, std::vector<QUrl>{QUrl::fromLocalFile(dir.filePath(QStringLiteral("in put.csv")))});
 
     // Again: the overwrite question first; No stops.
     f.asked.clear();
