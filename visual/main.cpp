@@ -6,6 +6,7 @@
 //                                       are compared at once
 //   quarnelpro --help | --version       the usage text or the version, without a window
 #include "platform/Utf.h"
+#include "visual/help/TipDialog.h"
 #include "visual/shell/MainWindow.h"
 #include "visual/shell/StartRequest.h"
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
         arguments.push_back(words[i].toStdU16String());
     velmark::MainWindow window;
     window.ShowAtStart();
+    velmark::ShowTipAtStart(window);
     window.Start(velmark::StartRequest::FromArguments(arguments));
     return QApplication::exec();
 }

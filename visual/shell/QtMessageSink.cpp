@@ -1,5 +1,7 @@
 #include "visual/shell/QtMessageSink.h"
 
+#include "visual/help/Help.h"
+
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
@@ -94,12 +96,15 @@ void QtMessageSink::Prepare(QMessageBox& box, const Message& message)
         help->setAutoDefault(false);
         // The box closes on every button; help is shown beside it instead.
         help->disconnect();
-        help->setEnabled(static_cast<bool>(m_help));
         const QString topic = QString::fromStdU16String(message.helpTopic);
         QObject::connect(help, &QAbstractButton::clicked, &box, [this, topic, &box] {
             if (m_help)
                 m_help(topic, &box);
+            else
+                ShowHelpTopic(topic, &box);
         });
+        // F1 while the box is open shows the same topic.
+        SetHelpTopic(&box, topic);
     }
 }
 
