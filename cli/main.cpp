@@ -1,9 +1,18 @@
-// tarvex: compares two XML files through libtarvex and exits as diff and cmp do.
+// tarvex: compares two XML files with the library's engine and exits as diff and cmp do.
 #include "cli/CommandLine.h"
+#include "cli/Differences.h"
+#include "cli/MachineOutput.h"
+#include "cli/ShowText.h"
+#include "library/Tarvex.h"
 #include "library/tarvex.h"
 #include "platform/Utf.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -54,6 +63,12 @@ int UsageError(const std::string& error)
     return kExitTrouble;
 }
 
+int Trouble(const std::string& error)
+{
+    std::fprintf(stderr, "tarvex: %s\n", error.c_str());
+    return kExitTrouble;
+}
+
 // The UTF-16 path of an argument; false when the bytes are not UTF-8 (they would name another file).
 bool PathOf(const std::string& argument, std::u16string& path)
 {
@@ -61,6 +76,37 @@ bool PathOf(const std::string& argument, std::u16string& path)
         return false;
     path = FromUtf8(argument);
     return true;
+}
+
+// The file the library writes for a result path: ".xml" is added to a name without any ".".
+std::string ResultFileName(const std::string& result)
+{
+    return result.find('.') == std::string::npos ? result + ".xml" : result;
+}
+
+// Which input the result document would replace (compared by device and inode), or null.
+const char* ResultReplacesInput(const CommandLine& line)
+{
+    struct stat target {};
+    if (line.result.empty() || stat(ResultFileName(line.result).c_str(), &target) != 0)
+        return nullptr;
+    const std::pair<const std::string*, const char*> inputs[] = {
+        {&line.first, "the first XML file"}, {&line.second, "the second XML file"}, {&line.settingsFile, "the settings file"}};
+    for (const auto& [path, what] : inputs) {
+        struct stat input {};
+        if (!path->empty() && stat(path->c_str(), &input) == 0 && input.st_dev == target.st_dev
+            && input.st_ino == target.st_ino)
+            return what;
+    }
+    return nullptr;
+}
+
+bool ColorWanted(CommandLine::Color color)
+{
+    if (color != CommandLine::Color::Auto)
+        return color == CommandLine::Color::Always;
+    const char* noColor = std::getenv("NO_COLOR");
+    return isatty(STDOUT_FILENO) && !(noColor && *noColor);
 }
 
 int Run(const CommandLine& line)
@@ -71,13 +117,60 @@ int Run(const CommandLine& line)
         if (!PathOf(*arguments[i], paths[i]))
             return UsageError("'" + *arguments[i] + "' is not a UTF-8 path");
     }
+    if (const char* input = ResultReplacesInput(line))
+        return Trouble("the result document '" + ResultFileName(line.result) + "' is " + input +
+                       "; write it under another name");
+
+    const bool machine = line.format != CommandLine::Format::Text;
+    const bool list = machine || line.show == CommandLine::Show::On
+        || (line.show == CommandLine::Show::Auto && !line.batch && line.result.empty() && isatty(STDOUT_FILENO));
+    DifferenceCollector collector(line.showIgnored);
+    CallExtras extras;
+    extras.settingsLines = line.settingsLines;
+    extras.inspector = list ? &collector : nullptr;
+    extras.showReport = !machine;
+
     std::fflush(stdout);
-    TarvexSetMessageSink(ConsoleBox, nullptr);
-    const int code = CompareXMLW(paths[0].c_str(), paths[1].c_str(), paths[2].c_str(), line.Flags(), paths[3].c_str());
-    ClearMem();
+    Tarvex tarvex;
+    tarvex.SetMessageSink(ConsoleBox, nullptr);
+    const int code = tarvex.Compare(paths[0], paths[1], paths[2], line.Flags(), paths[3], &extras);
+    tarvex.ClearMem();
     std::fflush(stdout);
-    if (code < TARVEX_IDENTICAL || code > TARVEX_ADDED_OR_DELETED)
+
+    CallOutcome outcome;
+    outcome.first = line.first;
+    outcome.second = line.second;
+    outcome.result = code;
+    const bool compared = code >= TARVEX_IDENTICAL && code <= TARVEX_ADDED_OR_DELETED;
+    if (!compared)
+        outcome.error = TroubleText(code);
+    else if (extras.resultFailed)
+        outcome.error = "the result document was not written: " + ToUtf8(extras.resultError);
+    if (compared && collector.Summary().compared) {
+        outcome.summary = &collector.Summary();
+        outcome.differences = &collector.Differences();
+    }
+
+    if (line.format == CommandLine::Format::Json)
+        std::fputs(JsonDocument(outcome).c_str(), stdout);
+    else if (line.format == CommandLine::Format::Junit)
+        std::fputs(JunitDocument(outcome).c_str(), stdout);
+    else if (list && outcome.differences)
+        std::fputs(ShowText(*outcome.differences, ColorWanted(line.color)).c_str(), stdout);
+    if (std::fflush(stdout) != 0)
+        return Trouble(std::string("standard output: ") + std::strerror(errno));
+
+    if (!compared)
         std::fprintf(stderr, "tarvex: %s (result %d)\n", TroubleText(code), code);
+    else if (extras.resultFailed) {
+        std::string reason = ToUtf8(extras.resultError);
+        for (char& c : reason)
+            if (c == '\n')
+                c = ' ';
+        std::fprintf(stderr, "tarvex: the result document was not written: %s\n", reason.c_str());
+        if (!line.libraryCode)
+            return kExitTrouble;
+    }
     return line.libraryCode ? code : ExitStatus(code);
 }
 
@@ -86,6 +179,8 @@ int Run(const CommandLine& line)
 
 int main(int argc, char** argv)
 {
+    // A file size limit makes a write fail with a message instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     using velmark::CommandLine;
     const CommandLine line = velmark::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (line.action) {
@@ -93,7 +188,7 @@ int main(int argc, char** argv)
         std::fputs(velmark::UsageText().c_str(), stdout);
         return 0;
     case CommandLine::Action::Version:
-        std::printf("tarvex %d.%02d\n", GetTARVEXVersion() / 100, GetTARVEXVersion() % 100);
+        std::printf("tarvex %d.%02d\n", TARVEX_VERSION / 100, TARVEX_VERSION % 100);
         return 0;
     case CommandLine::Action::UsageError:
         return velmark::UsageError(line.error);

@@ -13,7 +13,14 @@ Tarvex::Tarvex()
 int Tarvex::Compare(std::u16string_view first, std::u16string_view second, std::u16string_view result,
                     uint32_t flags, std::u16string_view settingsFile)
 {
+    return Compare(first, second, result, flags, settingsFile, nullptr);
+}
+
+int Tarvex::Compare(std::u16string_view first, std::u16string_view second, std::u16string_view result,
+                    uint32_t flags, std::u16string_view settingsFile, CallExtras* extras)
+{
     std::lock_guard lock(m_mutex);
+    m_extras = extras;
     if (IsBlankPath(first) || IsBlankPath(second) || !IsResultKind(flags & kOutputKindMask))
         return kInvalidArguments;
     try {
@@ -45,11 +52,13 @@ int Tarvex::Run(std::u16string_view first, std::u16string_view second, std::u16s
 {
     // A settings file that cannot be opened ends the call at once: the series and its lists
     // stay as they were.
-    if (m_settings.Settle(flags, result, settingsFile) != CallSettings::kSettled)
+    const std::string_view extraLines = m_extras ? std::string_view(m_extras->settingsLines) : std::string_view();
+    if (m_settings.Settle(flags, result, settingsFile, extraLines) != CallSettings::kSettled)
         return CallSettings::kSettingsFileNotOpened;
     // The comparison works on hashes and weights alone; texts are kept only for a result
-    // document, which writes them.
-    m_loader.SetKeepTexts(m_settings.WriteResult(), m_settings.WriteResult());
+    // document, which writes them, and for an inspector, which shows them.
+    const bool keepTexts = m_settings.WriteResult() || (m_extras && m_extras->inspector);
+    m_loader.SetKeepTexts(keepTexts, keepTexts);
     int code = LoadBoth(first, second);
     if (code == Loader::kLoadOk) {
         const ReportFigures figures = CompareDocuments();
@@ -59,6 +68,8 @@ int Tarvex::Run(std::u16string_view first, std::u16string_view second, std::u16s
         const bool reportInFile = m_options.ReportInResultFile && m_settings.WriteResult();
         if (m_options.ConsoleOutput || m_options.MessageBoxOutput || reportInFile)
             Report(first, second, figures);
+        if (m_extras && m_extras->inspector)
+            Inspect(figures);
         if (m_settings.WriteResult())
             WriteResult(result, flags);
         if (counters.different == 0)
@@ -97,7 +108,7 @@ ReportFigures Tarvex::CompareDocuments()
     ReportFigures figures;
     figures.firstElements = first.descendantCount + 1;
     figures.secondElements = second.descendantCount + 1;
-    if (m_settings.FastCompare()) {
+    if (m_settings.FastCompare() && !(m_extras && m_extras->inspector)) {
         // The subtree summaries made while loading decide; nothing below the roots is visited.
         m_comparison.CompareSummariesOnly(first, second);
         figures.elementTotal = 2;
@@ -115,8 +126,16 @@ void Tarvex::Report(std::u16string_view first, std::u16string_view second, const
     m_report = std::move(report.text);
     m_reportBuilt = true;
     // The report is the argument of the message, so a "%s" or "$" in a path is shown as it is.
+    if (m_extras && !m_extras->showReport)
+        return;
     m_settings.SyncRouter();
     m_router.Show(u"%s", kReportCaption, report.icon, m_report);
+}
+
+void Tarvex::Inspect(const ReportFigures& figures)
+{
+    const ComparedCall call{m_documents[0], m_documents[1], m_options, m_rules, m_comparison.Settings(), figures};
+    m_extras->inspector->Inspect(call);
 }
 
 void Tarvex::WriteResult(std::u16string_view result, uint32_t flags)
@@ -129,7 +148,18 @@ void Tarvex::WriteResult(std::u16string_view result, uint32_t flags)
     request.doctype = LibraryDoctype(m_documents[0], m_documents[1]);
     request.report = m_reportBuilt ? &m_report : nullptr;
     m_settings.SyncRouter();
-    document.SaveToFile(result, request, m_router, kLibrarySaveLocation);  // a failure is reported, the code stands
+    if (!m_extras) {
+        document.SaveToFile(result, request, m_router, kLibrarySaveLocation);  // a failure is reported, the code stands
+        return;
+    }
+    // The caller reports a result that was not written itself, also in a silent series.
+    RecordingSink failure;
+    MessageRouter quiet(&failure);
+    quiet.SetConsoleOutput(false);
+    if (!document.SaveToFile(result, request, quiet, kLibrarySaveLocation)) {
+        m_extras->resultFailed = true;
+        m_extras->resultError = failure.Messages().empty() ? std::u16string() : failure.Messages().back().text;
+    }
 }
 
 void Tarvex::EndOfCall(uint32_t flags)
@@ -140,6 +170,7 @@ void Tarvex::EndOfCall(uint32_t flags)
     m_report.clear();
     m_reportBuilt = false;
     m_documentRecord.Reset();
+    m_extras = nullptr;
     if (!(flags & kBatchMode))
         ReleaseKept();
 }

@@ -17,6 +17,7 @@
 #include "engine/options/CompareOptions.h"
 #include "engine/rules/RuleHooks.h"
 #include "engine/rules/Rules.h"
+#include "library/CallExtras.h"
 #include "library/CallSettings.h"
 #include "library/CallbackSink.h"
 #include "library/ComparisonReport.h"
@@ -46,6 +47,9 @@ public:
     // CompareXMLW: paths as passed (blank = none for the result and settings paths).
     int Compare(std::u16string_view first, std::u16string_view second, std::u16string_view result, uint32_t flags,
                 std::u16string_view settingsFile);
+    // The same call with what the tarvex program adds (CallExtras.h); null extras change nothing.
+    int Compare(std::u16string_view first, std::u16string_view second, std::u16string_view result, uint32_t flags,
+                std::u16string_view settingsFile, CallExtras* extras);
     // Releases the kept lists and element names and ends a series.
     void ClearMem();
     void SetMessageSink(TarvexMessageSink sink, void* user);
@@ -57,6 +61,7 @@ private:
     ReportFigures CompareDocuments();
     void Report(std::u16string_view first, std::u16string_view second, const ReportFigures& figures);
     void WriteResult(std::u16string_view result, uint32_t flags);
+    void Inspect(const ReportFigures& figures);
     void EndOfCall(uint32_t flags);
     void ReleaseKept();
 
@@ -76,6 +81,7 @@ private:
     Encoding m_documentRecord;
     std::u16string m_report;  // from the report step to the result document of one call
     bool m_reportBuilt = false;
+    CallExtras* m_extras = nullptr;  // of the running call
 };
 
 }  // namespace velmark
