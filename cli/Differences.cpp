@@ -183,18 +183,24 @@ private:
             else if (!partner)
                 after[anchor].push_back(q);
         }
-        EmitAfter(after, nullptr, bPath, right);
+        // Elements of the first file without partner come before those of the second at the
+        // same place, as a line-based difference lists removed lines before added ones.
+        const XMLNode* pending = nullptr;
         for (const XMLNode* k = a.firstChild; k; k = k->nextSibling) {
             const std::u16string kPath = ChildPath(aPath, *k, left.Of(k));
             const XMLNode* partner = k->Partner();
             if (k->ignoreState != kCompared || !partner) {
                 Alone(*k, kPath, true);
-            } else if (!IsIdentical(*k, partner, m_engine)) {
+                continue;
+            }
+            EmitAfter(after, pending, bPath, right);
+            pending = k;
+            if (!IsIdentical(*k, partner, m_engine)) {
                 const uint32_t position = partner->parent == &b ? right.Of(partner) : 0;
                 Pair(*k, kPath, *partner, ChildPath(bPath, *partner, position));
             }
-            EmitAfter(after, k, bPath, right);
         }
+        EmitAfter(after, pending, bPath, right);
     }
 
     void EmitAfter(const std::unordered_map<const XMLNode*, std::vector<const XMLNode*>>& after,

@@ -110,7 +110,9 @@ std::string JsonString(std::u16string_view text)
             continue;
         }
         const bool lone = c >= 0xD800 && c <= 0xDFFF;
-        if (c >= 0x20 && c != u'"' && c != u'\\' && !(c >= 0x7F && c <= 0x9F) && !lone)
+        const bool reorders = c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E)
+            || (c >= 0x2066 && c <= 0x2069);
+        if (c >= 0x20 && c != u'"' && c != u'\\' && !(c >= 0x7F && c <= 0x9F) && !lone && !reorders)
             continue;
         flush(i);
         switch (c) {
