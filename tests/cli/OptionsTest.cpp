@@ -108,7 +108,13 @@ TEST_F(Cli, BadOptionValuesAreUsageErrors)
 
 TEST_F(Cli, ResultNotWrittenIsTrouble)
 {
-    const std::string a = Fixture("shop.xml"), b = Fixture("shop-deleted.xml");
+    // A pair whose result document is larger than the size limit below, and the report smaller.
+    std::string many = "<r>";
+    for (int i = 0; i < 300; ++i)
+        many += "<i>" + std::to_string(i) + "</i>";
+    const std::string a = (m_dir / "a.xml").string(), b = (m_dir / "b.xml").string();
+    WriteFile(a, many + "</r>");
+    WriteFile(b, many + "<i/></r>");
     const fs::path folder = m_dir / "folder.xml";
     fs::create_directory(folder);
     struct Case {
@@ -119,8 +125,8 @@ TEST_F(Cli, ResultNotWrittenIsTrouble)
     } cases[] = {
         {"the result path is a folder", {a, b, folder.string()}, 0, 2},
         {"the same in a silent series", {"--batch", a, b, folder.string()}, 0, 2},
-        {"a file size limit", {a, b, (m_dir / "limited.xml").string()}, 64, 2},
-        {"a file size limit, silent", {"--batch", a, b, (m_dir / "limited.xml").string()}, 64, 2},
+        {"a file size limit", {"--kind=merge", a, b, (m_dir / "limited.xml").string()}, 2000, 2},
+        {"a file size limit, silent", {"--batch", "--kind=merge", a, b, (m_dir / "limited.xml").string()}, 2000, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
