@@ -129,6 +129,8 @@ int Run(const CommandLine& line)
     extras.settingsLines = line.settingsLines;
     extras.inspector = list ? &collector : nullptr;
     extras.showReport = !machine;
+    // Standard output holds only the JSON or JUnit document: messages go to standard error.
+    extras.console = machine ? stderr : nullptr;
 
     std::fflush(stdout);
     Tarvex tarvex;

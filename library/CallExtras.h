@@ -8,6 +8,7 @@
 #include "engine/options/CompareOptions.h"
 #include "library/ComparisonReport.h"
 
+#include <cstdio>
 #include <string>
 
 namespace velmark {
@@ -40,6 +41,8 @@ struct CallExtras {
     CallInspector* inspector = nullptr;
     // False: the report is built as usual but not shown.
     bool showReport = true;
+    // Where messages printed on the console go during the call (standard output when null).
+    std::FILE* console = nullptr;
 
     // Out: the result document was due but not written, and why (the system's words). The
     // message then goes here instead of through the message output.

@@ -21,6 +21,7 @@ int Tarvex::Compare(std::u16string_view first, std::u16string_view second, std::
 {
     std::lock_guard lock(m_mutex);
     m_extras = extras;
+    m_router.SetConsoleStream(extras && extras->console ? extras->console : stdout);
     if (IsBlankPath(first) || IsBlankPath(second) || !IsResultKind(flags & kOutputKindMask))
         return kInvalidArguments;
     try {
