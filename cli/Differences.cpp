@@ -98,9 +98,9 @@ struct Positions {
     }
 };
 
-std::u16string ChildPath(const std::u16string& parentPath, const XMLNode& child, uint32_t position)
+// Appends "/name" and, when given, "[position]".
+void AppendStep(std::u16string& path, const XMLNode& child, uint32_t position)
 {
-    std::u16string path = parentPath;
     path += u'/';
     path += child.NameForm();
     if (position) {
@@ -108,7 +108,6 @@ std::u16string ChildPath(const std::u16string& parentPath, const XMLNode& child,
         path += FromUtf8(std::to_string(position));
         path += u']';
     }
-    return path;
 }
 
 Place PlaceOf(const XMLNode& element, std::u16string path)
@@ -136,20 +135,22 @@ public:
         XMLNode* second = m_call.second.root;
         if (!first || !second)
             return;
-        const std::u16string firstPath = ChildPath(u"", *first, 0);
-        const std::u16string secondPath = ChildPath(u"", *second, 0);
+        m_path[0].clear();
+        m_path[1].clear();
         if (first->Partner() == second) {
+            AppendStep(m_path[0], *first, 0);
+            AppendStep(m_path[1], *second, 0);
             if (!IsIdentical(*first, second, m_engine))
-                Pair(*first, firstPath, *second, secondPath);
+                Pair(*first, *second);
             return;
         }
-        Alone(*first, firstPath, true);
-        Alone(*second, secondPath, false);
+        Alone(*first, 0, true);
+        Alone(*second, 0, false);
     }
 
 private:
-    // An element without partner, or ignored.
-    void Alone(const XMLNode& element, std::u16string path, bool inFirst)
+    // An element without partner, or ignored, at `position` under the current path of its side.
+    void Alone(const XMLNode& element, uint32_t position, bool inFirst)
     {
         Difference d;
         if (element.ignoreState != kCompared) {
@@ -159,14 +160,17 @@ private:
         } else {
             d.kind = inFirst ? DifferenceKind::Deleted : DifferenceKind::Added;
         }
+        std::u16string path = m_path[inFirst ? 0 : 1];
+        AppendStep(path, element, position);
         (inFirst ? d.first : d.second) = PlaceOf(element, std::move(path));
         m_out.push_back(std::move(d));
     }
 
-    void Pair(const XMLNode& a, const std::u16string& aPath, const XMLNode& b, const std::u16string& bPath)
+    // A pair that is not identical; m_path holds the path of each.
+    void Pair(const XMLNode& a, const XMLNode& b)
     {
         if (!OwnContentEqual(a, &b, m_engine))
-            Changed(a, aPath, b, bPath);
+            Changed(a, b);
         if (!a.firstChild && !b.firstChild)
             return;
         // Children of the second element without partner go after the partner of their nearest
@@ -187,38 +191,41 @@ private:
         // same place, as a line-based difference lists removed lines before added ones.
         const XMLNode* pending = nullptr;
         for (const XMLNode* k = a.firstChild; k; k = k->nextSibling) {
-            const std::u16string kPath = ChildPath(aPath, *k, left.Of(k));
             const XMLNode* partner = k->Partner();
             if (k->ignoreState != kCompared || !partner) {
-                Alone(*k, kPath, true);
+                Alone(*k, left.Of(k), true);
                 continue;
             }
-            EmitAfter(after, pending, bPath, right);
+            EmitAfter(after, pending, right);
             pending = k;
             if (!IsIdentical(*k, partner, m_engine)) {
-                const uint32_t position = partner->parent == &b ? right.Of(partner) : 0;
-                Pair(*k, kPath, *partner, ChildPath(bPath, *partner, position));
+                const size_t lengths[2] = {m_path[0].size(), m_path[1].size()};
+                AppendStep(m_path[0], *k, left.Of(k));
+                AppendStep(m_path[1], *partner, partner->parent == &b ? right.Of(partner) : 0);
+                Pair(*k, *partner);
+                m_path[0].resize(lengths[0]);
+                m_path[1].resize(lengths[1]);
             }
         }
-        EmitAfter(after, pending, bPath, right);
+        EmitAfter(after, pending, right);
     }
 
     void EmitAfter(const std::unordered_map<const XMLNode*, std::vector<const XMLNode*>>& after,
-                   const XMLNode* anchor, const std::u16string& bPath, const Positions& right)
+                   const XMLNode* anchor, const Positions& right)
     {
         const auto found = after.find(anchor);
         if (found == after.end())
             return;
         for (const XMLNode* q : found->second)
-            Alone(*q, ChildPath(bPath, *q, right.Of(q)), false);
+            Alone(*q, right.Of(q), false);
     }
 
-    void Changed(const XMLNode& a, const std::u16string& aPath, const XMLNode& b, const std::u16string& bPath)
+    void Changed(const XMLNode& a, const XMLNode& b)
     {
         Difference d;
         d.kind = DifferenceKind::Changed;
-        d.first = PlaceOf(a, aPath);
-        d.second = PlaceOf(b, bPath);
+        d.first = PlaceOf(a, m_path[0]);
+        d.second = PlaceOf(b, m_path[1]);
         const bool ignoreCase = m_pairing.IgnoresCase();
         if (a.NameId() != b.NameId()) {
             d.nameChanged = true;
@@ -283,6 +290,7 @@ private:
     std::vector<Difference>& m_out;
     PairingSettings m_pairing;
     std::unique_ptr<AttributePair> m_pair;  // large: one for the whole walk
+    std::u16string m_path[2];               // of the pair being walked, in each document
 };
 
 std::vector<std::pair<std::string, std::string>> SettingsLinesOf(CompareOptions& options)
