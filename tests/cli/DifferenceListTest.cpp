@@ -187,4 +187,40 @@ TEST_F(DifferenceList, ColoursAndLongValues)
     EXPECT_NE(coloured.out.find("\"\033[31m\\u{9b}\033[0m\""), std::string::npos) << "escaped inside the colour";
 }
 
+TEST_F(DifferenceList, ListedByDefaultOnATerminal)
+{
+    const auto [a, b] = Pair("<r><v>1</v></r>", "<r><v>2</v></r>");
+    // The program runs on a pseudo-terminal of script(1), whose output ends lines with "\r\n".
+    auto onTerminal = [&](const std::string& environment, const std::string& arguments) {
+        const fs::path out = m_dir / "terminal";
+        const std::string command = environment + " script -qec '" + kProgram + " " + arguments + "' /dev/null > '" +
+            out.string() + "'";
+        const int status = std::system(command.c_str());
+        return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out));
+    };
+    const std::string files = "'" + a + "' '" + b + "'";
+    struct Case {
+        const char* why;
+        std::string environment;
+        std::string arguments;
+        const char* has;  // empty: no list
+    } cases[] = {
+        {"listed and coloured", "", files, "\033[1;33mchanged\033[0m /r/v  (first 1:4, second 1:4)\r\n"},
+        {"NO_COLOR", "NO_COLOR=1", files, "\nchanged /r/v  (first 1:4, second 1:4)\r\n    text: \"1\" -> \"2\"\r\n"},
+        {"an empty NO_COLOR colours", "NO_COLOR=", files, "\033[31m1\033[0m"},
+        {"a result document is written instead", "", files + " '" + (m_dir / "r.xml").string() + "'", ""},
+        {"--no-show", "", "--no-show " + files, ""},
+        {"--batch is silent", "", "--batch " + files, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto [status, out] = onTerminal(c.environment, c.arguments);
+        EXPECT_EQ(status, 1);
+        if (*c.has)
+            EXPECT_NE(out.find(c.has), std::string::npos) << out;
+        else
+            EXPECT_EQ(out.find("/r/v"), std::string::npos) << out;
+    }
+}
+
 }  // namespace
