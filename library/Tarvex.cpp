@@ -1,7 +1,11 @@
 #include "library/Tarvex.h"
 
+#include "engine/model/TreeWalk.h"
 #include "library/Arguments.h"
 #include "output/Output.h"
+
+#include <thread>
+#include <unordered_map>
 
 namespace velmark {
 
@@ -21,7 +25,8 @@ int Tarvex::Compare(std::u16string_view first, std::u16string_view second, std::
 {
     std::lock_guard lock(m_mutex);
     m_extras = extras;
-    m_router.SetConsoleStream(extras && extras->console ? extras->console : stdout);
+    m_console = extras && extras->console ? extras->console : stdout;
+    m_router.SetConsoleStream(m_console);
     if (IsBlankPath(first) || IsBlankPath(second) || !IsResultKind(flags & kOutputKindMask))
         return kInvalidArguments;
     try {
@@ -60,6 +65,7 @@ int Tarvex::Run(std::u16string_view first, std::u16string_view second, std::u16s
     // document, which writes them, and for an inspector, which shows them.
     const bool keepTexts = m_settings.WriteResult() || (m_extras && m_extras->inspector);
     m_loader.SetKeepTexts(keepTexts, keepTexts);
+    m_keepTexts = keepTexts;
     int code = LoadBoth(first, second);
     if (code == Loader::kLoadOk) {
         const ReportFigures figures = CompareDocuments();
@@ -87,6 +93,8 @@ int Tarvex::Run(std::u16string_view first, std::u16string_view second, std::u16s
 int Tarvex::LoadBoth(std::u16string_view first, std::u16string_view second)
 {
     m_settings.SyncRouter();
+    if (CanLoadInParallel(first, second))
+        return LoadInParallel(first, second);
     const std::u16string_view paths[2] = {first, second};
     for (int side = 0; side < 2; ++side) {
         XMLTree& document = m_documents[side];
@@ -100,6 +108,101 @@ int Tarvex::LoadBoth(std::u16string_view first, std::u16string_view second)
             m_documentRecord = DocumentRecord(document);
     }
     return Loader::kLoadOk;
+}
+
+bool Tarvex::CanLoadInParallel(std::u16string_view first, std::u16string_view second) const
+{
+    // Rules and keys are looked up by the ids of the one name table while loading; log files
+    // and the Debug line are written at once; addresses are fetched one at a time.
+    const IgnoreRuleTable& ignore = m_rules.IgnoreRules();
+    return std::thread::hardware_concurrency() > 1 && !Loader::IsUrl(first) && !Loader::IsUrl(second)
+        && !m_options.LogErrorMessages && !m_options.Debug && ignore.Count() == 0
+        && ignore.CommonIgnored().attributeCount == 0 && m_rules.KeyElements().Count() == 0
+        && !m_rules.KeyAttribute().IsSet();
+}
+
+int Tarvex::LoadInParallel(std::u16string_view first, std::u16string_view second)
+{
+    if (!m_secondLoader)
+        m_secondLoader = std::make_unique<Loader>(m_options, m_secondNames, m_held.Router(), LoadVariant::Library);
+    m_secondLoader->SetKeepTexts(m_keepTexts, m_keepTexts);
+    m_held.Clear();
+    m_secondNames.Clear();
+    m_documents[0].Clear();
+    m_documents[1].Clear();
+    int secondCode = Loader::kLoadFailed;
+    std::thread beside([&] {
+        try {
+            secondCode = m_secondLoader->LoadXML(second, m_documents[1]);
+        } catch (...) {
+            secondCode = Loader::kLoadFailed;
+        }
+    });
+    int firstCode = Loader::kLoadFailed;
+    try {
+        firstCode = m_loader.LoadXML(first, m_documents[0]);
+    } catch (...) {
+    }
+    if (firstCode == Loader::kLoadOk && !m_documents[0].root)
+        firstCode = Loader::kLoadFailed;
+    if (firstCode != Loader::kLoadOk) {
+        // As after a failed first load one after the other: nothing of the second is shown.
+        m_secondLoader->RequestCancel();
+        beside.join();
+        m_held.Clear();
+        m_documents[1].Clear();
+        m_secondNames.Clear();
+        return firstCode;
+    }
+    beside.join();
+    if (!m_documents[0].encoding.empty())
+        m_documentRecord = DocumentRecord(m_documents[0]);
+    m_settings.SyncRouter();
+    if (!m_held.Replay(m_router, m_console))
+        secondCode = Loader::kLoadFailed;
+    if (secondCode == Loader::kLoadOk && !m_documents[1].root)
+        secondCode = Loader::kLoadFailed;
+    if (secondCode != Loader::kLoadOk) {
+        m_documents[1].Clear();
+        m_secondNames.Clear();
+        return secondCode;
+    }
+    if (!m_documents[1].encoding.empty())
+        m_documentRecord = DocumentRecord(m_documents[1]);
+    AdoptSecondNames();
+    return Loader::kLoadOk;
+}
+
+// Moves the second document onto the names of the first: names are interned in document order
+// (as the loader interns them), path hashes and child groups follow the new ids, and the
+// subtree summaries are made again from them.
+void Tarvex::AdoptSecondNames()
+{
+    XMLTree& document = m_documents[1];
+    const bool caseSensitive = m_options.XMLElementCaseSensitive != 0;
+    std::unordered_map<const HashItem*, const HashItem*> entries;
+    std::unordered_map<int32_t, int32_t> ids;
+    ForEachPreOrder(document.root, [&](XMLNode& node) {
+        if (node.name && !node.IsDocumentItem()) {
+            auto [found, added] = entries.try_emplace(node.name, nullptr);
+            if (added) {
+                found->second = m_names.Intern(node.name->Form(), caseSensitive);
+                ids[node.name->id] = found->second->id;
+            }
+            node.name = found->second;
+        }
+        node.RecomputePathHash();
+    });
+    ForEachPreOrder(document.root, [&](XMLNode& node) {
+        for (uint32_t g = 0; g < node.groupCount; ++g) {
+            const auto found = ids.find(node.groupNames[g]);
+            if (found != ids.end())
+                node.groupNames[g] = found->second;
+        }
+    });
+    m_secondNames.Clear();
+    m_comparison.CopySettings();
+    m_comparison.PrepareForCompare(*document.root, kCompared);
 }
 
 ReportFigures Tarvex::CompareDocuments()

@@ -173,3 +173,69 @@ TEST_F(Cli, ResultThatWouldReplaceAnInputIsRefused)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace cli_test;
+
+// The JSON document without its "lists" line.
+std::string WithoutLists(std::string json)
+{
+    const size_t lists = json.find("  \"lists\"");
+    if (lists != std::string::npos)
+        json.erase(lists, json.find('\n', lists) + 1 - lists);
+    return json;
+}
+
+TEST_F(Cli, SecondFileLoadedBesideTheFirstGivesTheSameResult)
+{
+    // An ignore rule that matches nothing makes the two files load one after the other.
+    const std::string first = (fs::path(VELMARK_FIXTURES) / "options-first.xml").string();
+    const std::string second = (fs::path(VELMARK_FIXTURES) / "options-second.xml").string();
+    const std::vector<std::vector<std::string>> optionSets = {
+        {}, {"--keep-order"}, {"--ignore-case"}, {"--level", "fast"}, {"--batch"}};
+    for (const std::vector<std::string>& options : optionSets) {
+        SCOPED_TRACE(options.empty() ? "defaults" : options[0]);
+        std::vector<std::string> beside{"--format", "json"}, after{"--format", "json", "--ignore", "no-such-element"};
+        for (std::vector<std::string>* arguments : {&beside, &after}) {
+            arguments->insert(arguments->end(), options.begin(), options.end());
+            arguments->insert(arguments->end(), {first, second});
+        }
+        EXPECT_EQ(WithoutLists(Tarvex(beside).out), WithoutLists(Tarvex(after).out));
+    }
+}
+
+TEST_F(Cli, MessagesOfTheFirstFileComeFirst)
+{
+    const fs::path bad1 = m_dir / "bad1.xml", bad2 = m_dir / "bad2.xml";
+    WriteFile(bad1, "<r><a></r>");
+    WriteFile(bad2, "<r><b></r>");
+    const std::string good = Fixture("shop.xml"), missing1 = (m_dir / "missing1.xml").string(),
+                      missing2 = (m_dir / "missing2.xml").string();
+    struct Case {
+        const char* why;
+        std::string first;
+        std::string second;
+        std::vector<std::string> shown;  // in this order
+        std::vector<std::string> notShown;
+    } cases[] = {
+        {"both malformed: only the first", bad1.string(), bad2.string(), {"bad1.xml", "expected end of tag 'a'"}, {"bad2.xml"}},
+        {"both missing: only the first", missing1, missing2, {"missing1.xml"}, {"missing2.xml"}},
+        {"the second malformed", good, bad2.string(), {"bad2.xml", "expected end of tag 'b'"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const Outcome run = Tarvex({c.first, c.second});
+        EXPECT_EQ(run.status, 2);
+        size_t at = 0;
+        for (const std::string& text : c.shown) {
+            const size_t found = run.err.find(text, at);
+            EXPECT_NE(found, std::string::npos) << text << " in\n" << run.err;
+            at = found == std::string::npos ? at : found;
+        }
+        for (const std::string& text : c.notShown)
+            EXPECT_EQ(run.err.find(text), std::string::npos) << text << " in\n" << run.err;
+    }
+}
+
+}  // namespace
