@@ -37,7 +37,7 @@ void AppendEscape(std::string& out, char32_t c)
 
 }  // namespace
 
-std::string EscapeForTerminal(std::u16string_view text, bool quote)
+std::string EscapeForTerminal(std::u16string_view text, bool quote, bool message)
 {
     std::string out;
     out.reserve(text.size());
@@ -52,7 +52,9 @@ std::string EscapeForTerminal(std::u16string_view text, bool quote)
             ++i;
             continue;
         }
-        if (!Unsafe(c) && c != u'\\' && !(quote && c == u'"'))
+        if (!Unsafe(c) && !(c == u'\\' && !message) && !(quote && c == u'"'))
+            continue;
+        if (message && (c == u'\n' || c == u'\t'))
             continue;
         flush(i);
         if (c == u'\\' || c == u'"') {
@@ -65,6 +67,11 @@ std::string EscapeForTerminal(std::u16string_view text, bool quote)
     }
     flush(text.size());
     return out;
+}
+
+std::string SafeMessageText(std::string_view utf8)
+{
+    return EscapeForTerminal(FromUtf8(utf8), false, true);
 }
 
 ShownValue ShortenValue(std::u16string_view value, const Spans& spans, size_t width)

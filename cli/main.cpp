@@ -3,6 +3,7 @@
 #include "cli/Differences.h"
 #include "cli/MachineOutput.h"
 #include "cli/ShowText.h"
+#include "cli/TerminalText.h"
 #include "library/Tarvex.h"
 #include "library/tarvex.h"
 #include "platform/Utf.h"
@@ -28,11 +29,13 @@ constexpr int kExitTrouble = 2;
 // standard error. The library sends its messages here when the process has no terminal.
 int ConsoleBox(void*, const char* caption, const char* text, int, int)
 {
+    // A message may quote the documents: nothing in it may drive the terminal.
+    const std::string safe = SafeMessageText(text);
     if (std::strcmp(caption, "Comparison result") == 0) {
-        std::fputs(text, stdout);
+        std::fputs(safe.c_str(), stdout);
         std::fputc('\n', stdout);
     } else {
-        std::fprintf(stderr, "%s: %s\n", caption, text);
+        std::fprintf(stderr, "%s: %s\n", SafeMessageText(caption).c_str(), safe.c_str());
     }
     return TARVEX_ANSWER_OK;
 }
@@ -129,14 +132,24 @@ int Run(const CommandLine& line)
     extras.settingsLines = line.settingsLines;
     extras.inspector = list ? &collector : nullptr;
     extras.showReport = !machine;
-    // Standard output holds only the JSON or JUnit document: messages go to standard error.
-    extras.console = machine ? stderr : nullptr;
+    // What the library prints is collected and printed after the call with its control
+    // characters escaped: on standard output, or on standard error when standard output holds
+    // only the JSON or JUnit document.
+    char* printed = nullptr;
+    size_t printedSize = 0;
+    extras.console = open_memstream(&printed, &printedSize);
 
     std::fflush(stdout);
     Tarvex tarvex;
     tarvex.SetMessageSink(ConsoleBox, nullptr);
     const int code = tarvex.Compare(paths[0], paths[1], paths[2], line.Flags(), paths[3], &extras);
     tarvex.ClearMem();
+    if (extras.console) {
+        std::fclose(extras.console);
+        if (printedSize)
+            std::fputs(SafeMessageText(std::string_view(printed, printedSize)).c_str(), machine ? stderr : stdout);
+        std::free(printed);
+    }
     std::fflush(stdout);
 
     CallOutcome outcome;

@@ -199,23 +199,30 @@ TEST_F(DifferenceList, ListedByDefaultOnATerminal)
         return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out));
     };
     const std::string files = "'" + a + "' '" + b + "'";
+    // A parser message quotes the document's system identifier, which holds a control character.
+    const std::string hostile = (m_dir / "hostile.xml").string();
+    WriteFile(hostile, "<!DOCTYPE r SYSTEM \"x\xC2\x9B" "2J.dtd\">\n<r/>");
     struct Case {
         const char* why;
         std::string environment;
         std::string arguments;
+        int status;
         const char* has;  // empty: no list
     } cases[] = {
-        {"listed and coloured", "", files, "\033[1;33mchanged\033[0m /r/v  (first 1:4, second 1:4)\r\n"},
-        {"NO_COLOR", "NO_COLOR=1", files, "\nchanged /r/v  (first 1:4, second 1:4)\r\n    text: \"1\" -> \"2\"\r\n"},
-        {"an empty NO_COLOR colours", "NO_COLOR=", files, "\033[31m1\033[0m"},
-        {"a result document is written instead", "", files + " '" + (m_dir / "r.xml").string() + "'", ""},
-        {"--no-show", "", "--no-show " + files, ""},
-        {"--batch is silent", "", "--batch " + files, ""},
+        {"listed and coloured", "", files, 1, "\033[1;33mchanged\033[0m /r/v  (first 1:4, second 1:4)\r\n"},
+        {"NO_COLOR", "NO_COLOR=1", files, 1, "\nchanged /r/v  (first 1:4, second 1:4)\r\n    text: \"1\" -> \"2\"\r\n"},
+        {"an empty NO_COLOR colours", "NO_COLOR=", files, 1, "\033[31m1\033[0m"},
+        {"a result document is written instead", "", files + " '" + (m_dir / "r.xml").string() + "'", 1, ""},
+        {"--no-show", "", "--no-show " + files, 1, ""},
+        {"--batch is silent", "", "--batch " + files, 1, ""},
+        {"messages quoting a document are escaped", "", "'" + hostile + "' '" + hostile + "'", 2,
+         "x\\u{9b}2J.dtd'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         const auto [status, out] = onTerminal(c.environment, c.arguments);
-        EXPECT_EQ(status, 1);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(out.find("\xC2\x9B"), std::string::npos) << "a C1 control reached the terminal";
         if (*c.has)
             EXPECT_NE(out.find(c.has), std::string::npos) << out;
         else
