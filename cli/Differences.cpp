@@ -166,52 +166,88 @@ private:
         m_out.push_back(std::move(d));
     }
 
-    // A pair that is not identical; m_path holds the path of each.
+    using Anchored = std::unordered_map<const XMLNode*, std::vector<const XMLNode*>>;
+
+    // One pair being walked: its children are visited one by one, the walk going down into a
+    // child pair before the next child (an explicit stack: documents may be deeply nested).
+    struct Frame {
+        const XMLNode* a = nullptr;
+        const XMLNode* b = nullptr;
+        size_t pathLengths[2] = {};  // m_path before this pair's own step
+        Positions left, right;
+        // Children of the second element without partner go after the partner of their nearest
+        // preceding sibling that has one (or first of all when none has).
+        Anchored after;
+        const XMLNode* next = nullptr;     // the first element's child to visit next
+        const XMLNode* pending = nullptr;  // the anchor whose followers are still to come
+    };
+
+    // Walks a pair that is not identical, whose paths m_path holds, and everything below it.
     void Pair(const XMLNode& a, const XMLNode& b)
+    {
+        std::vector<Frame> frames;
+        Open(frames, a, b, 0, 0);
+        while (!frames.empty()) {
+            Frame& f = frames.back();
+            const XMLNode* k = f.next;
+            if (!k) {
+                // Elements of the first file without partner come before those of the second at
+                // the same place, as a line-based difference lists removed lines before added ones.
+                EmitAfter(f.after, f.pending, f.right);
+                m_path[0].resize(f.pathLengths[0]);
+                m_path[1].resize(f.pathLengths[1]);
+                frames.pop_back();
+                continue;
+            }
+            f.next = k->nextSibling;
+            const XMLNode* partner = k->Partner();
+            if (k->ignoreState != kCompared || !partner) {
+                Alone(*k, f.left.Of(k), true);
+                continue;
+            }
+            EmitAfter(f.after, f.pending, f.right);
+            f.pending = k;
+            if (IsIdentical(*k, partner, m_engine))
+                continue;
+            const size_t lengths[2] = {m_path[0].size(), m_path[1].size()};
+            AppendStep(m_path[0], *k, f.left.Of(k));
+            AppendStep(m_path[1], *partner, partner->parent == f.b ? f.right.Of(partner) : 0);
+            Open(frames, *k, *partner, lengths[0], lengths[1]);  // `f` is not used after this
+        }
+    }
+
+    // Shows the pair's own changes and, when either has children, pushes its frame; otherwise
+    // the paths go back to `first` and `second` units at once.
+    void Open(std::vector<Frame>& frames, const XMLNode& a, const XMLNode& b, size_t first, size_t second)
     {
         if (!OwnContentEqual(a, &b, m_engine))
             Changed(a, b);
-        if (!a.firstChild && !b.firstChild)
+        if (!a.firstChild && !b.firstChild) {
+            if (!frames.empty()) {
+                m_path[0].resize(first);
+                m_path[1].resize(second);
+            }
             return;
-        // Children of the second element without partner go after the partner of their nearest
-        // preceding sibling that has one (or first of all when none has).
-        Positions left, right;
-        left.Count(&a);
-        right.Count(&b);
-        std::unordered_map<const XMLNode*, std::vector<const XMLNode*>> after;
+        }
+        Frame& f = frames.emplace_back();
+        f.a = &a;
+        f.b = &b;
+        f.pathLengths[0] = first;
+        f.pathLengths[1] = second;
+        f.left.Count(&a);
+        f.right.Count(&b);
         const XMLNode* anchor = nullptr;
         for (const XMLNode* q = b.firstChild; q; q = q->nextSibling) {
             const XMLNode* partner = q->ignoreState == kCompared ? q->Partner() : nullptr;
             if (partner && partner->parent == &a)
                 anchor = partner;
             else if (!partner)
-                after[anchor].push_back(q);
+                f.after[anchor].push_back(q);
         }
-        // Elements of the first file without partner come before those of the second at the
-        // same place, as a line-based difference lists removed lines before added ones.
-        const XMLNode* pending = nullptr;
-        for (const XMLNode* k = a.firstChild; k; k = k->nextSibling) {
-            const XMLNode* partner = k->Partner();
-            if (k->ignoreState != kCompared || !partner) {
-                Alone(*k, left.Of(k), true);
-                continue;
-            }
-            EmitAfter(after, pending, right);
-            pending = k;
-            if (!IsIdentical(*k, partner, m_engine)) {
-                const size_t lengths[2] = {m_path[0].size(), m_path[1].size()};
-                AppendStep(m_path[0], *k, left.Of(k));
-                AppendStep(m_path[1], *partner, partner->parent == &b ? right.Of(partner) : 0);
-                Pair(*k, *partner);
-                m_path[0].resize(lengths[0]);
-                m_path[1].resize(lengths[1]);
-            }
-        }
-        EmitAfter(after, pending, right);
+        f.next = a.firstChild;
     }
 
-    void EmitAfter(const std::unordered_map<const XMLNode*, std::vector<const XMLNode*>>& after,
-                   const XMLNode* anchor, const Positions& right)
+    void EmitAfter(const Anchored& after, const XMLNode* anchor, const Positions& right)
     {
         const auto found = after.find(anchor);
         if (found == after.end())

@@ -124,7 +124,9 @@ bool Tarvex::CanLoadInParallel(std::u16string_view first, std::u16string_view se
 int Tarvex::LoadInParallel(std::u16string_view first, std::u16string_view second)
 {
     if (!m_secondLoader)
-        m_secondLoader = std::make_unique<Loader>(m_options, m_secondNames, m_held.Router(), LoadVariant::Library);
+        m_secondLoader =
+            std::make_unique<Loader>(m_secondOptions, m_secondNames, m_held.Router(), LoadVariant::Library);
+    m_secondOptions = m_options;
     m_secondLoader->SetKeepTexts(m_keepTexts, m_keepTexts);
     m_held.Clear();
     m_secondNames.Clear();

@@ -95,6 +95,7 @@ private:
     // of its own (whose names are then taken over in document order, so the ids are those of
     // loading one after the other), with its messages held until the first load has ended.
     NameTable m_secondNames;
+    CompareOptions m_secondOptions;  // a copy: a load keeps per-document state in its settings
     HeldMessages m_held;
     std::unique_ptr<Loader> m_secondLoader;
     bool m_keepTexts = false;
