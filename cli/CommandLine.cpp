@@ -100,6 +100,37 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             line.log = true;
         } else if (argument == "-r" || argument == "--result-code") {
             line.libraryCode = true;
+        } else if (argument == "--show") {
+            line.show = CommandLine::Show::On;
+        } else if (argument == "--no-show") {
+            line.show = CommandLine::Show::Off;
+        } else if (argument == "--show-ignored") {
+            line.show = CommandLine::Show::On;
+            line.showIgnored = true;
+        } else if (argument == "--color" || argument.rfind("--color=", 0) == 0) {
+            const std::string when = argument == "--color" ? "always" : argument.substr(8);
+            if (when == "auto")
+                line.color = CommandLine::Color::Auto;
+            else if (when == "always")
+                line.color = CommandLine::Color::Always;
+            else if (when == "never")
+                line.color = CommandLine::Color::Never;
+            else
+                return UsageError("option --color takes auto, always or never, not '" + when + "'");
+        } else if (TakeValue(arguments, i, "-f", "--format", value, missing)) {
+            if (missing)
+                return UsageError("option " + argument + " needs a format");
+            if (value == "text")
+                line.format = CommandLine::Format::Text;
+            else if (value == "json")
+                line.format = CommandLine::Format::Json;
+            else if (value == "junit")
+                line.format = CommandLine::Format::Junit;
+            else
+                return UsageError("unknown format '" + value + "': text, json or junit");
+        } else if (const int taken = TakeComparisonOption(arguments, i, line.settingsLines, line.error)) {
+            if (taken < 0)
+                return UsageError(line.error);
         } else if (TakeValue(arguments, i, "-k", "--kind", value, missing)) {
             if (missing)
                 return UsageError("option " + argument + " needs a result kind");
@@ -146,7 +177,41 @@ std::string UsageText()
            "  -h, --help           show this help\n"
            "  -V, --version        show the version\n"
            "\n"
-           "Exit status: 0 identical, 1 different, 2 trouble (the message is on standard error).\n"
+           "What is printed:\n"
+           "  --show               after the report, list each difference: deleted, added or\n"
+           "                       changed, its path and line:column in each file, and for a\n"
+           "                       changed element each changed attribute and text (the default\n"
+           "                       when standard output is a terminal, no RESULT is given and\n"
+           "                       --batch is not)\n"
+           "  --no-show            no list\n"
+           "  --show-ignored       the list also names the ignored elements\n"
+           "  --color[=WHEN]       colour the list: auto (the default: on a terminal, unless\n"
+           "                       NO_COLOR is set), always or never\n"
+           "  -f, --format FORMAT  text (the default); json: one JSON document with the files,\n"
+           "                       settings, counts, similarity, result and every difference in\n"
+           "                       full; junit: JUnit XML, one test case failing when the files differ\n"
+           "\n"
+           "Comparison options (applied after the settings file of -s, as its lines would be):\n"
+           "  --ignore-order, --keep-order   IgnoreOrderElements=1 or 0\n"
+           "  --ignore-whitespace            IgnoreWhitespaces=1\n"
+           "  --ignore-case                  CaseSensitive=0\n"
+           "  --ignore-namespaces            IgnoreNamespaces=1\n"
+           "  --ignore-attributes            IgnoreAttributes=1\n"
+           "  --ignore-content               IgnoreValues=1\n"
+           "  --level strict|fast|normal|full  CompareLevel=0 to 3\n"
+           "  --normalize-numbers[=DECIMALS] NormalizeNumber=1 (and DecimalPlaces=DECIMALS)\n"
+           "  --normalize-dates[=date|time|both]  NormalizeDate=2, 3 or 1 (both, the default)\n"
+           "  --ignore SPEC                  IgnoreElement: SPEC is an element name or a path\n"
+           "                                 (catalog/book/price); /text() after it ignores the\n"
+           "                                 content, @* all attributes, @a,b the attributes a and b\n"
+           "  --key ELEMENT@ATTRIBUTE        KeyAttribute=ELEMENT|ATTRIBUTE\n"
+           "  --key-element ELEMENT/CHILD    KeyElement=ELEMENT>CHILD\n"
+           "  --encoding NAME                the result document's encoding (UseEncoding=1,\n"
+           "                                 Encoding=NAME)\n"
+           "A path names elements from the document element down; keys always take one.\n"
+           "\n"
+           "Exit status: 0 identical, 1 different, 2 trouble (the message is on standard error),\n"
+           "also when RESULT could not be written.\n"
            "With --result-code: 0 identical, 1 only changed elements, 2 elements added or deleted,\n"
            "3 invalid arguments, 4 settings file not opened, 5 an XML file not opened,\n"
            "6 loading failed.\n";

@@ -3,12 +3,16 @@
 //   tarvex [options] FIRST SECOND [RESULT]
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmark {
 
 struct CommandLine {
     enum class Action { Compare, Help, Version, UsageError };
+    enum class Show { Auto, On, Off };     // the difference list after the report
+    enum class Color { Auto, Always, Never };
+    enum class Format { Text, Json, Junit };
 
     Action action = Action::Compare;
     std::string error;  // what is wrong, for Action::UsageError
@@ -20,6 +24,13 @@ struct CommandLine {
     bool batch = false;
     bool log = false;
     bool libraryCode = false;  // exit with the library's result code 0 to 6
+    Show show = Show::Auto;
+    bool showIgnored = false;
+    Color color = Color::Auto;
+    Format format = Format::Text;
+    // The comparison options as settings-file lines, in the order given; they apply after the
+    // settings file.
+    std::string settingsLines;
 
     // The flags argument of the comparison.
     uint32_t Flags() const;
@@ -32,6 +43,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 // The kind named by a number 980 to 986 or by its name ("differences", "merge", "common",
 // "changed", "deleted", "deleted-and-changed", "report"); 0 for anything else.
 uint32_t OutputKindOf(const std::string& text);
+
+// Takes the comparison option at arguments[i] (and its value, moving i past it) and appends
+// its settings-file lines to `lines`. Returns 0 when arguments[i] is not a comparison option,
+// 1 when it was taken, -1 with `error` set when its value is missing or not valid.
+int TakeComparisonOption(const std::vector<std::string>& arguments, size_t& i, std::string& lines,
+                         std::string& error);
 
 // The text of --help.
 std::string UsageText();

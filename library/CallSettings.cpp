@@ -9,7 +9,8 @@
 
 namespace velmark {
 
-int CallSettings::Settle(uint32_t flags, std::u16string_view resultPath, std::u16string_view settingsFile)
+int CallSettings::Settle(uint32_t flags, std::u16string_view resultPath, std::u16string_view settingsFile,
+                         std::string_view extraLines)
 {
     const bool batch = (flags & kBatchMode) != 0;
     const bool log = (flags & kLogMode) != 0;
@@ -34,9 +35,14 @@ int CallSettings::Settle(uint32_t flags, std::u16string_view resultPath, std::u1
             SettingsTarget target{m_options, m_router, &m_rules};
             LoadOptions(DefaultIgnoreFilePath(), IgnoreListLines, target);  // a missing file is reported, the call goes on
         }
-    } else {
-        ChooseConsoleOrBox();
     }
+    if (!extraLines.empty()) {
+        SyncRouter();
+        SettingsTarget target{m_options, m_router, &m_rules};
+        ApplySettingsBytes(extraLines, AllSettingsGroups, target);
+    }
+    if (!batch && !log)
+        ChooseConsoleOrBox();
     if (batch) {
         m_options.ConsoleOutput = 0;
         m_options.MessageBoxOutput = 0;

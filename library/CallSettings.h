@@ -46,7 +46,10 @@ public:
     // Settles the settings of a call with these flags, result path and settings file path
     // (either may be blank). Returns kSettled, or kSettingsFileNotOpened after the system error
     // box; the settings are then the defaults and the previous flags stay as they were.
-    int Settle(uint32_t flags, std::u16string_view resultPath, std::u16string_view settingsFile);
+    // `extraLines` (settings-file lines, all groups) apply after the settings file and the store,
+    // except in a series that keeps the settings of its first call.
+    int Settle(uint32_t flags, std::u16string_view resultPath, std::u16string_view settingsFile,
+               std::string_view extraLines = {});
 
     // Whether this call writes a result document (its result path is not blank).
     bool WriteResult() const { return m_writeResult; }

@@ -1,7 +1,11 @@
 #include "library/Tarvex.h"
 
+#include "engine/model/TreeWalk.h"
 #include "library/Arguments.h"
 #include "output/Output.h"
+
+#include <thread>
+#include <unordered_map>
 
 namespace velmark {
 
@@ -13,7 +17,16 @@ Tarvex::Tarvex()
 int Tarvex::Compare(std::u16string_view first, std::u16string_view second, std::u16string_view result,
                     uint32_t flags, std::u16string_view settingsFile)
 {
+    return Compare(first, second, result, flags, settingsFile, nullptr);
+}
+
+int Tarvex::Compare(std::u16string_view first, std::u16string_view second, std::u16string_view result,
+                    uint32_t flags, std::u16string_view settingsFile, CallExtras* extras)
+{
     std::lock_guard lock(m_mutex);
+    m_extras = extras;
+    m_console = extras && extras->console ? extras->console : stdout;
+    m_router.SetConsoleStream(m_console);
     if (IsBlankPath(first) || IsBlankPath(second) || !IsResultKind(flags & kOutputKindMask))
         return kInvalidArguments;
     try {
@@ -45,11 +58,14 @@ int Tarvex::Run(std::u16string_view first, std::u16string_view second, std::u16s
 {
     // A settings file that cannot be opened ends the call at once: the series and its lists
     // stay as they were.
-    if (m_settings.Settle(flags, result, settingsFile) != CallSettings::kSettled)
+    const std::string_view extraLines = m_extras ? std::string_view(m_extras->settingsLines) : std::string_view();
+    if (m_settings.Settle(flags, result, settingsFile, extraLines) != CallSettings::kSettled)
         return CallSettings::kSettingsFileNotOpened;
     // The comparison works on hashes and weights alone; texts are kept only for a result
-    // document, which writes them.
-    m_loader.SetKeepTexts(m_settings.WriteResult(), m_settings.WriteResult());
+    // document, which writes them, and for an inspector, which shows them.
+    const bool keepTexts = m_settings.WriteResult() || (m_extras && m_extras->inspector);
+    m_loader.SetKeepTexts(keepTexts, keepTexts);
+    m_keepTexts = keepTexts;
     int code = LoadBoth(first, second);
     if (code == Loader::kLoadOk) {
         const ReportFigures figures = CompareDocuments();
@@ -59,6 +75,8 @@ int Tarvex::Run(std::u16string_view first, std::u16string_view second, std::u16s
         const bool reportInFile = m_options.ReportInResultFile && m_settings.WriteResult();
         if (m_options.ConsoleOutput || m_options.MessageBoxOutput || reportInFile)
             Report(first, second, figures);
+        if (m_extras && m_extras->inspector)
+            Inspect(figures);
         if (m_settings.WriteResult())
             WriteResult(result, flags);
         if (counters.different == 0)
@@ -75,6 +93,8 @@ int Tarvex::Run(std::u16string_view first, std::u16string_view second, std::u16s
 int Tarvex::LoadBoth(std::u16string_view first, std::u16string_view second)
 {
     m_settings.SyncRouter();
+    if (CanLoadInParallel(first, second))
+        return LoadInParallel(first, second);
     const std::u16string_view paths[2] = {first, second};
     for (int side = 0; side < 2; ++side) {
         XMLTree& document = m_documents[side];
@@ -90,6 +110,103 @@ int Tarvex::LoadBoth(std::u16string_view first, std::u16string_view second)
     return Loader::kLoadOk;
 }
 
+bool Tarvex::CanLoadInParallel(std::u16string_view first, std::u16string_view second) const
+{
+    // Rules and keys are looked up by the ids of the one name table while loading; log files
+    // and the Debug line are written at once; addresses are fetched one at a time.
+    const IgnoreRuleTable& ignore = m_rules.IgnoreRules();
+    return std::thread::hardware_concurrency() > 1 && !Loader::IsUrl(first) && !Loader::IsUrl(second)
+        && !m_options.LogErrorMessages && !m_options.Debug && ignore.Count() == 0
+        && ignore.CommonIgnored().attributeCount == 0 && m_rules.KeyElements().Count() == 0
+        && !m_rules.KeyAttribute().IsSet();
+}
+
+int Tarvex::LoadInParallel(std::u16string_view first, std::u16string_view second)
+{
+    if (!m_secondLoader)
+        m_secondLoader =
+            std::make_unique<Loader>(m_secondOptions, m_secondNames, m_held.Router(), LoadVariant::Library);
+    m_secondOptions = m_options;
+    m_secondLoader->SetKeepTexts(m_keepTexts, m_keepTexts);
+    m_held.Clear();
+    m_secondNames.Clear();
+    m_documents[0].Clear();
+    m_documents[1].Clear();
+    int secondCode = Loader::kLoadFailed;
+    std::thread beside([&] {
+        try {
+            secondCode = m_secondLoader->LoadXML(second, m_documents[1]);
+        } catch (...) {
+            secondCode = Loader::kLoadFailed;
+        }
+    });
+    int firstCode = Loader::kLoadFailed;
+    try {
+        firstCode = m_loader.LoadXML(first, m_documents[0]);
+    } catch (...) {
+    }
+    if (firstCode == Loader::kLoadOk && !m_documents[0].root)
+        firstCode = Loader::kLoadFailed;
+    if (firstCode != Loader::kLoadOk) {
+        // As after a failed first load one after the other: nothing of the second is shown.
+        m_secondLoader->RequestCancel();
+        beside.join();
+        m_held.Clear();
+        m_documents[1].Clear();
+        m_secondNames.Clear();
+        return firstCode;
+    }
+    beside.join();
+    if (!m_documents[0].encoding.empty())
+        m_documentRecord = DocumentRecord(m_documents[0]);
+    m_settings.SyncRouter();
+    if (!m_held.Replay(m_router, m_console))
+        secondCode = Loader::kLoadFailed;
+    if (secondCode == Loader::kLoadOk && !m_documents[1].root)
+        secondCode = Loader::kLoadFailed;
+    if (secondCode != Loader::kLoadOk) {
+        m_documents[1].Clear();
+        m_secondNames.Clear();
+        return secondCode;
+    }
+    if (!m_documents[1].encoding.empty())
+        m_documentRecord = DocumentRecord(m_documents[1]);
+    AdoptSecondNames();
+    return Loader::kLoadOk;
+}
+
+// Moves the second document onto the names of the first: names are interned in document order
+// (as the loader interns them), path hashes and child groups follow the new ids, and the
+// subtree summaries are made again from them.
+void Tarvex::AdoptSecondNames()
+{
+    XMLTree& document = m_documents[1];
+    const bool caseSensitive = m_options.XMLElementCaseSensitive != 0;
+    std::unordered_map<const HashItem*, const HashItem*> entries;
+    std::unordered_map<int32_t, int32_t> ids;
+    ForEachPreOrder(document.root, [&](XMLNode& node) {
+        if (node.name && !node.IsDocumentItem()) {
+            auto [found, added] = entries.try_emplace(node.name, nullptr);
+            if (added) {
+                found->second = m_names.Intern(node.name->Form(), caseSensitive);
+                ids[node.name->id] = found->second->id;
+            }
+            node.name = found->second;
+        }
+        node.RecomputePathHash();
+    });
+    ForEachPreOrder(document.root, [&](XMLNode& node) {
+        for (uint32_t g = 0; g < node.groupCount; ++g) {
+            const auto found = ids.find(node.groupNames[g]);
+            if (found != ids.end())
+                node.groupNames[g] = found->second;
+        }
+    });
+    m_secondNames.Clear();
+    m_comparison.CopySettings();
+    m_comparison.PrepareForCompare(*document.root, kCompared);
+}
+
 ReportFigures Tarvex::CompareDocuments()
 {
     XMLNode& first = *m_documents[0].root;
@@ -97,7 +214,7 @@ ReportFigures Tarvex::CompareDocuments()
     ReportFigures figures;
     figures.firstElements = first.descendantCount + 1;
     figures.secondElements = second.descendantCount + 1;
-    if (m_settings.FastCompare()) {
+    if (m_settings.FastCompare() && !(m_extras && m_extras->inspector)) {
         // The subtree summaries made while loading decide; nothing below the roots is visited.
         m_comparison.CompareSummariesOnly(first, second);
         figures.elementTotal = 2;
@@ -115,8 +232,16 @@ void Tarvex::Report(std::u16string_view first, std::u16string_view second, const
     m_report = std::move(report.text);
     m_reportBuilt = true;
     // The report is the argument of the message, so a "%s" or "$" in a path is shown as it is.
+    if (m_extras && !m_extras->showReport)
+        return;
     m_settings.SyncRouter();
     m_router.Show(u"%s", kReportCaption, report.icon, m_report);
+}
+
+void Tarvex::Inspect(const ReportFigures& figures)
+{
+    const ComparedCall call{m_documents[0], m_documents[1], m_options, m_rules, m_comparison.Settings(), figures};
+    m_extras->inspector->Inspect(call);
 }
 
 void Tarvex::WriteResult(std::u16string_view result, uint32_t flags)
@@ -129,7 +254,18 @@ void Tarvex::WriteResult(std::u16string_view result, uint32_t flags)
     request.doctype = LibraryDoctype(m_documents[0], m_documents[1]);
     request.report = m_reportBuilt ? &m_report : nullptr;
     m_settings.SyncRouter();
-    document.SaveToFile(result, request, m_router, kLibrarySaveLocation);  // a failure is reported, the code stands
+    if (!m_extras) {
+        document.SaveToFile(result, request, m_router, kLibrarySaveLocation);  // a failure is reported, the code stands
+        return;
+    }
+    // The caller reports a result that was not written itself, also in a silent series.
+    RecordingSink failure;
+    MessageRouter quiet(&failure);
+    quiet.SetConsoleOutput(false);
+    if (!document.SaveToFile(result, request, quiet, kLibrarySaveLocation)) {
+        m_extras->resultFailed = true;
+        m_extras->resultError = failure.Messages().empty() ? std::u16string() : failure.Messages().back().text;
+    }
 }
 
 void Tarvex::EndOfCall(uint32_t flags)
@@ -140,6 +276,7 @@ void Tarvex::EndOfCall(uint32_t flags)
     m_report.clear();
     m_reportBuilt = false;
     m_documentRecord.Reset();
+    m_extras = nullptr;
     if (!(flags & kBatchMode))
         ReleaseKept();
 }

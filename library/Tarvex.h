@@ -17,13 +17,17 @@
 #include "engine/options/CompareOptions.h"
 #include "engine/rules/RuleHooks.h"
 #include "engine/rules/Rules.h"
+#include "library/CallExtras.h"
 #include "library/CallSettings.h"
 #include "library/CallbackSink.h"
+#include "library/HeldMessages.h"
 #include "library/ComparisonReport.h"
 #include "platform/Encoding.h"
 #include "platform/MessageOutput.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -46,6 +50,9 @@ public:
     // CompareXMLW: paths as passed (blank = none for the result and settings paths).
     int Compare(std::u16string_view first, std::u16string_view second, std::u16string_view result, uint32_t flags,
                 std::u16string_view settingsFile);
+    // The same call with what the tarvex program adds (CallExtras.h); null extras change nothing.
+    int Compare(std::u16string_view first, std::u16string_view second, std::u16string_view result, uint32_t flags,
+                std::u16string_view settingsFile, CallExtras* extras);
     // Releases the kept lists and element names and ends a series.
     void ClearMem();
     void SetMessageSink(TarvexMessageSink sink, void* user);
@@ -54,9 +61,13 @@ private:
     int Run(std::u16string_view first, std::u16string_view second, std::u16string_view result, uint32_t flags,
             std::u16string_view settingsFile);
     int LoadBoth(std::u16string_view first, std::u16string_view second);
+    bool CanLoadInParallel(std::u16string_view first, std::u16string_view second) const;
+    int LoadInParallel(std::u16string_view first, std::u16string_view second);
+    void AdoptSecondNames();
     ReportFigures CompareDocuments();
     void Report(std::u16string_view first, std::u16string_view second, const ReportFigures& figures);
     void WriteResult(std::u16string_view result, uint32_t flags);
+    void Inspect(const ReportFigures& figures);
     void EndOfCall(uint32_t flags);
     void ReleaseKept();
 
@@ -76,6 +87,18 @@ private:
     Encoding m_documentRecord;
     std::u16string m_report;  // from the report step to the result document of one call
     bool m_reportBuilt = false;
+    CallExtras* m_extras = nullptr;  // of the running call
+    std::FILE* m_console = stdout;   // where the running call prints
+
+    // The second document loads beside the first on a thread of its own when the machine has
+    // more than one core and nothing of the load depends on the rule lists: into a name table
+    // of its own (whose names are then taken over in document order, so the ids are those of
+    // loading one after the other), with its messages held until the first load has ended.
+    NameTable m_secondNames;
+    CompareOptions m_secondOptions;  // a copy: a load keeps per-document state in its settings
+    HeldMessages m_held;
+    std::unique_ptr<Loader> m_secondLoader;
+    bool m_keepTexts = false;
 };
 
 }  // namespace velmark

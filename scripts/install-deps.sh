@@ -2,7 +2,7 @@
 # Installs the Debian packages the project needs, only those that are missing.
 set -euo pipefail
 packages=(build-essential g++ cmake ninja-build pkg-config libxerces-c-dev libicu-dev googletest libgtest-dev libgmock-dev
-  dpkg-dev groff-base desktop-file-utils librsvg2-bin)
+  dpkg-dev groff-base desktop-file-utils librsvg2-bin python3-jsonschema)
 if [ "${VELMARK_GUI:-ON}" = ON ]; then
   packages+=(qt6-base-dev qt6-base-dev-tools libgl-dev)
 fi

@@ -1,83 +1,9 @@
 // The tarvex program as scripts use it: exit status, report, messages and result documents.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <vector>
+#include "CliTestSupport.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const std::string kProgram = std::string(VELMARK_BINARY_DIR) + "/cli/tarvex";
-
-std::string Fixture(const std::string& name)
-{
-    // The library's fixtures serve the program too.
-    return (fs::path(VELMARK_FIXTURES).parent_path().parent_path() / "library" / "fixtures" / name).string();
-}
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-class Cli : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "tarvex-cli-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        // The stored settings that --batch and --log read are the test's own (none).
-        ::setenv("XDG_CONFIG_HOME", m_dir.c_str(), 1);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    // Runs the program with these arguments; standard output and error are kept.
-    Outcome Tarvex(const std::vector<std::string>& arguments)
-    {
-        const fs::path out = m_dir / "stdout", err = m_dir / "stderr";
-        const pid_t child = fork();
-        if (child == 0) {
-            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (o < 0 || e < 0 || dup2(o, STDOUT_FILENO) < 0 || dup2(e, STDERR_FILENO) < 0)
-                _exit(120);
-            std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
-            for (const std::string& argument : arguments)
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            execv(kProgram.c_str(), argv.data());
-            _exit(121);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        Outcome run;
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadFile(out);
-        run.err = ReadFile(err);
-        return run;
-    }
-
-    fs::path m_dir;
-};
+using namespace cli_test;
 
 TEST_F(Cli, ExitStatusFollowsDiff)
 {
