@@ -13,6 +13,15 @@ std::string Items(const char* name, int from, int to)
     return s;
 }
 
+// Empty elements with `count` distinct names.
+std::string DistinctNames(int count)
+{
+    std::string s;
+    for (int i = 0; i < count; ++i)
+        s += "<n" + std::to_string(i) + "/>";
+    return s;
+}
+
 TEST_P(ComparisonTest, ADocumentAgainstItselfIsIdenticalAtEveryLevelAndMode)
 {
     const std::string documents[] = {
@@ -21,6 +30,7 @@ TEST_P(ComparisonTest, ADocumentAgainstItselfIsIdenticalAtEveryLevelAndMode)
         "<r>" + Items("i", 1, 12) + "<j/><k/><l/><m/><n/><o/><p/><q/><s/><t/><u/></r>",
         "<r>" + Items("i", 1, 300) + Items("i", 1, 5) + "</r>",  // repeated identical siblings
         "<r><a><a><a><b>deep</b></a></a></a><a/></r>",
+        "<r>" + DistinctNames(3000) + "</r>",  // more child names than a small group table holds
     };
     for (const std::string& doc : documents) {
         Load(doc, doc);
