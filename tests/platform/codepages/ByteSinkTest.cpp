@@ -48,6 +48,16 @@ TEST(ByteSink, AppendFileAddsToTheEnd)
     }
     EXPECT_EQ(test::ReadFile(path), "first\nsecond\n");
 
+    // This user's link gives way to a new file; its target is not written.
+    const std::string link = folder / "link.log";
+    ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
+    AppendFileSink linked;
+    ASSERT_TRUE(linked.Open(link).Ok());
+    EXPECT_TRUE(linked.Write("third\n"));
+    EXPECT_TRUE(linked.Close().Ok());
+    EXPECT_EQ(test::ReadFile(path), "first\nsecond\n");
+    EXPECT_EQ(test::ReadFile(link), "third\n");
+
     AppendFileSink closed;
     EXPECT_FALSE(closed.Write("x"));
     EXPECT_FALSE(closed.Open(folder / "missing/test.log").Ok());
