@@ -129,6 +129,19 @@ TEST_P(ComparisonTest, SimilarityPairsByIdenticalChildrenAndReusesTheirOrder)
     EXPECT_EQ(Text(left->root->firstChild->partner->firstChild), "1");
 }
 
+TEST_P(ComparisonTest, SimilarityScoresEqualOwnAttributesWithoutCommonChildren)
+{
+    // The first p has neither common children nor equal attributes with any right one and stays
+    // alone below the Full level; the second pairs with the right one of the same attributes,
+    // the later of the two, though they share no child.
+    const char* l = "<r><p k='1'><b>1</b></p><p k='2'><b>2</b></p></r>";
+    const char* r = "<r><p k='3'><b>3</b></p><p k='2'><b>4</b></p></r>";
+    RunCases(*this, {
+        {"normal", l, r, 2, {0, 3, 1, 2, 2, 0}, "r~(p-(b-) p~(b!))", "r~(p-(b-) p~(b!))"},
+        {"full", l, r, 3, {0, 5, 3, 0, 0, 0}, "r~(p!(b!) p~(b!))", "r~(p!(b!) p~(b!))"},
+    });
+}
+
 TEST_P(ComparisonTest, SiblingOrderCountsOnlyWithoutIgnoreOrderElements)
 {
     const char* l = "<r><i>1</i><i>2</i><x/></r>";
