@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -223,7 +224,11 @@ IoResult FileStore::Update(const Batch& batch)
     IoResult result = MakeFolders(m_folder);
     if (!result.Ok()) return result;
     WriterLock lock;
-    result = lock.Acquire(m_folder + "/" + kLockName, m_lockWait);
+    // After one wait in vain the next writes of this store wait only briefly, so that a program
+    // saving several groups of settings on exit does not wait for each in turn.
+    const std::chrono::milliseconds wait = m_lockWasHeld ? std::min(m_lockWait, kShortLockWait) : m_lockWait;
+    result = lock.Acquire(m_folder + "/" + kLockName, wait);
+    m_lockWasHeld = result.error == kLockHeld;
     if (!result.Ok()) return result;
 
     StoreTree current;

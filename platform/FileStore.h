@@ -54,8 +54,10 @@ public:
 
     const IoResult& LastLoad() const { return m_lastLoad; }
 
-    // How long a writer waits for the lock before it gives up with kLockHeld.
+    // How long a writer waits for the lock before it gives up with kLockHeld; after that, until a
+    // write gets the lock again, at most kShortLockWait.
     static constexpr std::chrono::milliseconds kDefaultLockWait{3000};
+    static constexpr std::chrono::milliseconds kShortLockWait{200};
     void SetLockWait(std::chrono::milliseconds wait) { m_lockWait = wait; }
 
 private:
@@ -72,6 +74,7 @@ private:
     bool m_reported = false;
     bool m_updating = false;
     std::chrono::milliseconds m_lockWait = kDefaultLockWait;
+    bool m_lockWasHeld = false;
 };
 
 }  // namespace velmark

@@ -234,10 +234,14 @@ TEST_F(FileStoreTest, AHeldLockIsWaitedForABoundedTime)
     // flock locks belong to the open file description: another one of this process waits too.
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     FileStore store = Open();
-    store.SetLockWait(std::chrono::milliseconds(200));
+    store.SetLockWait(std::chrono::milliseconds(2000));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(store.WriteDword(kRecentKey, u"B", 2).error, kLockHeld);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    // The next write (another group of settings saved on exit) gives up sooner.
+    const auto second = std::chrono::steady_clock::now();
+    EXPECT_EQ(store.WriteDword(kRecentKey, u"C", 3).error, kLockHeld);
+    EXPECT_LT(std::chrono::steady_clock::now() - second, std::chrono::milliseconds(1500));
     EXPECT_EQ(ReadFile(StorePath()), old);
     ::close(held);
     EXPECT_TRUE(store.WriteDword(kRecentKey, u"B", 2).Ok());
