@@ -2,6 +2,7 @@
 //
 //   velmark_gen_xml [--seed N] [--variant] SIZE_MB FILE
 //   velmark_gen_xml [--seed N] --siblings N [--edit-percent P] FILE
+//   velmark_gen_xml --identical N [--change-last] FILE
 //   velmark_gen_xml --version
 //
 // The first form writes a catalog of sections holding order records (nested elements,
@@ -10,7 +11,8 @@
 // from the same seed, the same catalog with about 1% of the records changed: a quarter of them
 // edited, a quarter deleted, a quarter followed by an inserted record and a quarter moved a few
 // places down. The second form writes one group of N same-name records, P percent of them
-// edited (P = 0 gives the unedited document).
+// edited (P = 0 gives the unedited document). The third form writes one parent with N identical
+// children, the last one changed with --change-last.
 //
 // Every record is drawn from its own random stream keyed by (seed, record index), so a record
 // reads the same in the document and in its variant wherever it was not changed. The file is
@@ -607,6 +609,8 @@ struct Options {
     bool variant = false;
     uint64_t siblings = 0;
     double editPercent = 0;
+    uint64_t identical = 0;
+    bool changeLast = false;
     std::string path;
 };
 
@@ -761,10 +765,36 @@ private:
     uint64_t m_elements = 0;
 };
 
+// Writes one parent with identical children, the last one changed on request.
+class IdenticalWriter {
+public:
+    IdenticalWriter(const Options& options, OutputFile& file) : m_options(options), m_file(file) {}
+
+    void Write() {
+        std::string& out = m_file.Buffer();
+        out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<list>\n";
+        for (uint64_t i = 0; i < m_options.identical; ++i) {
+            const bool changed = m_options.changeLast && i + 1 == m_options.identical;
+            out += changed ? "  <item kind=\"b\"><name>other</name><qty>8</qty></item>\n"
+                           : "  <item kind=\"a\"><name>same</name><qty>7</qty></item>\n";
+            m_file.FlushIfFull();
+        }
+        out += "</list>\n";
+    }
+
+    uint64_t Records() const { return m_options.identical; }
+    uint64_t Elements() const { return 1 + 3 * m_options.identical; }
+
+private:
+    const Options& m_options;
+    OutputFile& m_file;
+};
+
 int Usage()
 {
     std::fputs("usage: velmark_gen_xml [--seed N] [--variant] SIZE_MB FILE\n"
                "       velmark_gen_xml [--seed N] --siblings N [--edit-percent P] FILE\n"
+               "       velmark_gen_xml --identical N [--change-last] FILE\n"
                "       velmark_gen_xml --version\n",
                stderr);
     return 2;
@@ -798,6 +828,10 @@ bool ParseOptions(int argc, char** argv, Options& options)
             ok = ReadUnsigned(argv[++i], options.seed);
         else if (arg == "--siblings" && hasValue)
             ok = ReadUnsigned(argv[++i], options.siblings) && options.siblings > 0;
+        else if (arg == "--identical" && hasValue)
+            ok = ReadUnsigned(argv[++i], options.identical) && options.identical > 0;
+        else if (arg == "--change-last")
+            options.changeLast = true;
         else if (arg == "--edit-percent" && hasValue)
             ok = ReadDecimal(argv[++i], options.editPercent) && options.editPercent >= 0 &&
                  options.editPercent <= 100;
@@ -807,6 +841,14 @@ bool ParseOptions(int argc, char** argv, Options& options)
             positional.push_back(argv[i]);
     }
     if (!ok)
+        return false;
+    if (options.identical > 0) {
+        if (positional.size() != 1 || options.variant || options.siblings > 0)
+            return false;
+        options.path = positional[0];
+        return true;
+    }
+    if (options.changeLast)
         return false;
     if (options.siblings > 0) {
         if (positional.size() != 1 || options.variant)
@@ -835,7 +877,12 @@ int Run(int argc, char** argv)
         return 1;
     }
     uint64_t records = 0, elements = 0;
-    if (options.siblings > 0) {
+    if (options.identical > 0) {
+        IdenticalWriter writer(options, file);
+        writer.Write();
+        records = writer.Records();
+        elements = writer.Elements();
+    } else if (options.siblings > 0) {
         SiblingsWriter writer(options, file);
         writer.Write();
         records = writer.Records();

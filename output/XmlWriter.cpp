@@ -21,14 +21,50 @@ std::u16string_view Replacement(char16_t c, Markup what)
     }
 }
 
+bool IsRestrictedControl(char16_t c)
+{
+    return c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
+}
+
+bool IsRestrictedC1(char16_t c)
+{
+    return (c >= 0x7F && c <= 0x9F) && c != 0x85;
+}
+
+// "&#xN;" for `c` in `buffer`.
+std::u16string_view CharReference(char16_t c, char16_t (&buffer)[8])
+{
+    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    std::size_t n = 0;
+    buffer[n++] = u'&';
+    buffer[n++] = u'#';
+    buffer[n++] = u'x';
+    if (c >= 0x10) buffer[n++] = kDigits[(c >> 4) & 0xF];
+    buffer[n++] = kDigits[c & 0xF];
+    buffer[n++] = u';';
+    return std::u16string_view(buffer, n);
+}
+
 }  // namespace
+
+bool NeedsVersion11(std::u16string_view text)
+{
+    for (const char16_t c : text) {
+        if (c < 0x20 && IsRestrictedControl(c)) return true;
+    }
+    return false;
+}
 
 void XmlWriter::WriteEscapedRuns(std::u16string_view text, Markup what, bool inComment)
 {
     std::size_t start = 0;
     bool afterHyphen = false;
+    char16_t reference[8];
     for (std::size_t i = 0; i < text.size(); ++i) {
-        std::u16string_view replacement = Replacement(text[i], what);
+        const char16_t c = text[i];
+        std::u16string_view replacement = Replacement(c, what);
+        if (IsRestrictedControl(c) || (m_version11 && IsRestrictedC1(c)))
+            replacement = CharReference(c, reference);
         if (inComment && text[i] == u'-') {
             // "--" may not stand inside a comment.
             if (afterHyphen) replacement = u"&#x2D;";
@@ -61,9 +97,10 @@ void XmlWriter::WriteDeclaration()
 {
     const Encoding& record = m_out.Record();
     if (record.kind == Encoding::kNone) {
-        m_out.Write(u"<?xml version=\"1.0\"?>");
+        m_out.Write(m_version11 ? u"<?xml version=\"1.1\"?>" : u"<?xml version=\"1.0\"?>");
     } else {
-        std::u16string declaration = u"<?xml version=\"1.0\" encoding=\"";
+        std::u16string declaration = m_version11 ? u"<?xml version=\"1.1\" encoding=\""
+                                                 : u"<?xml version=\"1.0\" encoding=\"";
         declaration += record.name;
         declaration += u"\"?>";
         m_out.Write(declaration);

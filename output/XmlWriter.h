@@ -30,7 +30,9 @@ public:
     void WriteByteOrderMark() { m_out.WriteByteOrderMark(); }
 
     // Writes `text` with " & < > replaced by "&quot;", "&amp;", "&lt;", "&gt;"; apostrophes
-    // stay. Runs without such characters go out in one piece.
+    // stay. Control characters other than tab, line feed and carriage return (which only a
+    // version 1.1 document may hold) become character references, and so do U+007F to U+009F
+    // except U+0085 in a version 1.1 document. Runs without such characters go out in one piece.
     void WriteEscaped(std::u16string_view text, Markup what);
 
     // "<!-- ", the escaped text, " -->", line end. A hyphen that would follow another hyphen
@@ -38,8 +40,11 @@ public:
     void WriteComment(std::u16string_view text, Markup what);
 
     // <?xml version="1.0" encoding="NAME"?> with the current record's name, or
-    // <?xml version="1.0"?> for kind 0; then a line end.
+    // <?xml version="1.0"?> for kind 0; then a line end. Version "1.1" after SetVersion11.
     void WriteDeclaration();
+
+    // The document is declared version 1.1: text may hold control characters as references.
+    void SetVersion11(bool on) { m_version11 = on; }
 
     // The document type declaration: "<!DOCTYPE name SYSTEM \"system\">", or with a public
     // identifier "<!DOCTYPE name PUBLIC \"public\" \"system\">". Empty when the name is empty or
@@ -52,6 +57,11 @@ private:
     void WriteEscapedRuns(std::u16string_view text, Markup what, bool inComment);
 
     TextWriter& m_out;
+    bool m_version11 = false;
 };
+
+// Whether a document's text or attribute text holds a control character that only version 1.1
+// allows (as a reference): U+0001 to U+001F except tab, line feed and carriage return.
+bool NeedsVersion11(std::u16string_view text);
 
 }  // namespace velmark

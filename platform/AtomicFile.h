@@ -1,6 +1,7 @@
 #pragma once
 // Replacing a file so that nobody ever sees it half written.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,13 +21,24 @@ struct IoResult {
 };
 
 // Replaces (or creates) `path` with exactly `bytes`: a temporary file with a unique name
-// in the same folder is written completely and flushed to disk, renamed over `path`, and
-// the folder is flushed. On any failure `path` is left byte for byte as it was and the
-// temporary file is removed. An existing file keeps its permission bits; a new file gets
-// 0666 less the umask. When `path` is a symbolic link, the file it points to is replaced.
+// in the same folder (".NAME.tmp-PID-...") is written completely and flushed to disk, renamed
+// over `path`, and the folder is flushed. On any failure `path` is left byte for byte as it was
+// and the temporary file is removed. An existing file keeps its permission bits; a new file gets
+// 0666 less the umask. Temporary files of the same name left by writers that no longer run (killed
+// while writing) are removed first.
+//
+// A symbolic link at `path` is never written through: when it belongs to this user it is replaced
+// by the new file and its target stays as it was; when it belongs to another user (planted in a
+// shared folder) nothing is written and the error is kForeignLink.
 IoResult WriteFileAtomically(const std::string& path, std::string_view bytes);
 
-// Reads the whole file; `found` is false (and the result Ok) when it does not exist.
-IoResult ReadWholeFile(const std::string& path, std::string& bytes, bool& found);
+// Read limits: settings and list files are small; the per-user store may grow larger.
+constexpr uint64_t kSettingsFileLimit = 4u << 20;
+constexpr uint64_t kStoreFileLimit = 64u << 20;
+
+// Reads the whole file; `found` is false (and the result Ok) when it does not exist. Only a
+// regular file is read, opened without blocking: a folder fails with EISDIR, a device, pipe or
+// socket with kNotRegularFile, a file of more than `limit` bytes with EFBIG.
+IoResult ReadWholeFile(const std::string& path, std::string& bytes, bool& found, uint64_t limit);
 
 }  // namespace velmark

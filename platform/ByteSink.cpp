@@ -1,6 +1,9 @@
 #include "platform/ByteSink.h"
 
+#include "platform/SystemError.h"
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,7 +37,16 @@ IoResult AppendFileSink::Open(const std::string& path)
     Close();
     m_path = path;
     m_failure = IoResult();
-    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    // As with replaced files, a symbolic link is never written through: this user's link gives
+    // way to a new file, another user's is refused.
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW;
+    m_fd = ::open(path.c_str(), kFlags, 0666);
+    if (m_fd < 0 && errno == ELOOP) {
+        struct stat link {};
+        if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && link.st_uid != ::geteuid())
+            return IoResult::Failure(kForeignLink, path, "cannot open");
+        if (::unlink(path.c_str()) == 0) m_fd = ::open(path.c_str(), kFlags, 0666);
+    }
     if (m_fd < 0) return IoResult::Failure(errno, path, "cannot open");
     return {};
 }

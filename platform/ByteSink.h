@@ -49,7 +49,8 @@ private:
 };
 
 // Adds to the end of a file, creating it (0666 less the umask) when it is missing: for logs
-// that grow message by message. Every Write reaches the file before it returns.
+// that grow message by message. Every Write reaches the file before it returns. Symbolic links
+// are treated as WriteFileAtomically treats them.
 class AppendFileSink final : public ByteSink {
 public:
     AppendFileSink() = default;

@@ -6,11 +6,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/StoreFormat.h"
+#include "platform/SystemError.h"
 #include "platform/Utf.h"
 
 namespace velmark {
@@ -25,17 +32,54 @@ public:
         if (m_fd >= 0) ::close(m_fd);  // closing the descriptor releases the lock
     }
 
-    IoResult Acquire(const std::string& path)
+    // Waits at most `wait` for the lock: a program that holds it for ever (stopped, or stuck on
+    // a dead network folder) must not freeze this one; the caller reports kLockHeld. The wait
+    // itself is the kernel's (first come, first served among the waiters), on a helper thread; a
+    // helper whose wait was given up closes its descriptor as soon as the lock comes, which
+    // releases it again at once.
+    IoResult Acquire(const std::string& path, std::chrono::milliseconds wait)
     {
-        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666);
         // A lock file this user cannot write to can still be locked through a
         // read-only descriptor; the real failure then comes from writing the store.
         if (m_fd < 0 && (errno == EACCES || errno == EROFS))
-            m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
         if (m_fd < 0) return IoResult::Failure(errno, path, "cannot open the lock file");
-        while (::flock(m_fd, LOCK_EX) != 0) {
-            if (errno != EINTR) return IoResult::Failure(errno, path, "cannot lock");
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) return {};
+        if (errno != EWOULDBLOCK && errno != EINTR) return IoResult::Failure(errno, path, "cannot lock");
+
+        struct Wait {
+            std::mutex mutex;
+            std::condition_variable done;
+            bool locked = false;
+            bool abandoned = false;
+            int error = 0;
+        };
+        const auto shared = std::make_shared<Wait>();
+        std::thread([shared, fd = m_fd] {
+            int error = 0;
+            while (::flock(fd, LOCK_EX) != 0) {
+                if (errno != EINTR) {
+                    error = errno;
+                    break;
+                }
+            }
+            const std::lock_guard lock(shared->mutex);
+            if (shared->abandoned) {
+                ::close(fd);
+                return;
+            }
+            shared->locked = true;
+            shared->error = error;
+            shared->done.notify_all();
+        }).detach();
+        std::unique_lock lock(shared->mutex);
+        if (!shared->done.wait_for(lock, wait, [&] { return shared->locked; })) {
+            shared->abandoned = true;
+            m_fd = -1;  // the helper closes it
+            return IoResult::Failure(kLockHeld, path, "cannot lock");
         }
+        if (shared->error != 0) return IoResult::Failure(shared->error, path, "cannot lock");
         return {};
     }
 
@@ -114,7 +158,7 @@ IoResult FileStore::Reload()
     m_tree = StoreTree();
     std::string bytes;
     bool found = false;
-    m_lastLoad = ReadWholeFile(m_path, bytes, found);
+    m_lastLoad = ReadWholeFile(m_path, bytes, found, kStoreFileLimit);
     if (!m_lastLoad.Ok() || !found) return m_lastLoad;
 
     std::string reason;
@@ -126,7 +170,7 @@ IoResult FileStore::Reload()
     // Another program may be replacing the file right now; only what is still unreadable
     // under the lock is moved aside.
     WriterLock lock;
-    if (!lock.Acquire(m_folder + "/" + kLockName).Ok()) {
+    if (!lock.Acquire(m_folder + "/" + kLockName, m_lockWait).Ok()) {
         ReportUnreadable(reason, {});
         return m_lastLoad;
     }
@@ -139,7 +183,7 @@ IoResult FileStore::ReadLocked(StoreTree& tree)
     tree = StoreTree();
     std::string bytes;
     bool found = false;
-    const IoResult read = ReadWholeFile(m_path, bytes, found);
+    const IoResult read = ReadWholeFile(m_path, bytes, found, kStoreFileLimit);
     if (!read.Ok() || !found) return read;
     std::string reason;
     if (ParseStore(bytes, tree, reason)) return {};
@@ -180,7 +224,11 @@ IoResult FileStore::Update(const Batch& batch)
     IoResult result = MakeFolders(m_folder);
     if (!result.Ok()) return result;
     WriterLock lock;
-    result = lock.Acquire(m_folder + "/" + kLockName);
+    // After one wait in vain the next writes of this store wait only briefly, so that a program
+    // saving several groups of settings on exit does not wait for each in turn.
+    const std::chrono::milliseconds wait = m_lockWasHeld ? std::min(m_lockWait, kShortLockWait) : m_lockWait;
+    result = lock.Acquire(m_folder + "/" + kLockName, wait);
+    m_lockWasHeld = result.error == kLockHeld;
     if (!result.Ok()) return result;
 
     StoreTree current;

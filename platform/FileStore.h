@@ -5,7 +5,7 @@
 // Readers read the whole file without locking: writers replace it by renaming a complete
 // temporary file over it, so a reader sees the old or the new contents, never a mix.
 // Writers serialise on an exclusive lock of a separate file beside it ("Recent.store.lock",
-// never removed), and under that lock re-read the file, apply their batch and replace it;
+// never removed; waited for a few seconds at most), and under that lock re-read the file, apply their batch and replace it;
 // so no writer loses the values another one wrote.
 //
 // A file that cannot be parsed is not overwritten blindly: a writable store moves it aside
@@ -13,6 +13,7 @@
 // message router, and goes on with empty contents (the callers' defaults). A read-only store
 // leaves the file where it is, reports once and reads nothing from it.
 
+#include <chrono>
 #include <string>
 
 #include "platform/MessageOutput.h"
@@ -53,6 +54,12 @@ public:
 
     const IoResult& LastLoad() const { return m_lastLoad; }
 
+    // How long a writer waits for the lock before it gives up with kLockHeld; after that, until a
+    // write gets the lock again, at most kShortLockWait.
+    static constexpr std::chrono::milliseconds kDefaultLockWait{3000};
+    static constexpr std::chrono::milliseconds kShortLockWait{200};
+    void SetLockWait(std::chrono::milliseconds wait) { m_lockWait = wait; }
+
 private:
     IoResult ReadLocked(StoreTree& tree);
     IoResult SetAside(const std::string& reason);
@@ -66,6 +73,8 @@ private:
     IoResult m_lastLoad;
     bool m_reported = false;
     bool m_updating = false;
+    std::chrono::milliseconds m_lockWait = kDefaultLockWait;
+    bool m_lockWasHeld = false;
 };
 
 }  // namespace velmark

@@ -7,6 +7,7 @@
 #include "platform/FileStore.h"
 #include "platform/MemoryStore.h"
 #include "platform/MessageOutput.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/Store.h"
 #include "platform/StoreFormat.h"
 #include "platform/StoreTree.h"

@@ -9,6 +9,9 @@ namespace velmark {
 
 std::u16string SystemErrorMessage(int errorCode)
 {
+    if (errorCode == kNotRegularFile) return u"Not a regular file (a folder, device, pipe or socket)";
+    if (errorCode == kForeignLink) return u"A symbolic link that belongs to another user stands there";
+    if (errorCode == kLockHeld) return u"Another program holds the lock and did not release it in time";
     // The GNU strerror_r is safe on the folder program's worker thread, unlike strerror;
     // it returns either the buffer or a static string.
     char buffer[256];

@@ -6,6 +6,10 @@ packages=(build-essential g++ cmake ninja-build pkg-config libxerces-c-dev libic
 if [ "${VELMARK_GUI:-ON}" = ON ]; then
   packages+=(qt6-base-dev qt6-base-dev-tools libgl-dev)
 fi
+# Fuzzing (fuzz/run) builds with clang and libFuzzer.
+if [ "${VELMARK_FUZZ:-OFF}" = ON ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

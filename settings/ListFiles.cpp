@@ -93,7 +93,7 @@ SaveListResult SaveListToFile(const std::string& path, const Rules& rules, ListK
 
     std::string bytes;
     bool found = false;
-    IoResult result = ReadWholeFile(path, bytes, found);
+    IoResult result = ReadWholeFile(path, bytes, found, kSettingsFileLimit);
     if (result.Ok()) {
         // Appending by replacing: an interrupted save leaves the old lists whole.
         AtomicFileSink sink(path);

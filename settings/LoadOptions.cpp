@@ -161,7 +161,7 @@ bool LoadOptions(const std::string& path, uint32_t groups, SettingsTarget& targe
 {
     std::string bytes;
     bool found = false;
-    IoResult read = ReadWholeFile(path, bytes, found);
+    IoResult read = ReadWholeFile(path, bytes, found, kSettingsFileLimit);
     if (read.Ok() && !found)
         read.error = ENOENT;
     if (!read.Ok()) {

@@ -543,18 +543,27 @@ void Comparison::BuildCandidates(XMLNode** list, uint32_t n, std::vector<Candida
 // is reordered): the count can be skipped. This keeps the search over many large candidates
 // (sections of hundreds of records) from building an index for every pair. The right
 // candidates that share a key with a left one are looked up in one sorted list of all their
-// keys, rather than merging the key lists of every pair.
+// keys, rather than merging the key lists of every pair; those with the same own attributes in
+// a sorted list of their attribute hashes. Every other right candidate scores 0 and is never
+// taken, so the search visits only these, in order.
 void Comparison::IndexRightKeys()
 {
     m_rightKeys.clear();
+    m_rightAttributes.clear();
+    const int m = m_settings.mode;
     for (uint32_t j = 0; j < m_rightCandidates.size(); ++j) {
         const Candidate& y = m_rightCandidates[j];
         for (size_t k = y.keysBegin; k < y.keysEnd; ++k)
             m_rightKeys.push_back({m_childKeys[k], j});
+        const XMLNode& e = *y.element;
+        if (e.attrWeight != 0 && e.attrHash[m] != 0)
+            m_rightAttributes.push_back({e.attrHash[m], e.attrWeight, j});
     }
     std::sort(m_rightKeys.begin(), m_rightKeys.end(),
               [](const CandidateKey& a, const CandidateKey& b) { return a.key < b.key; });
+    std::sort(m_rightAttributes.begin(), m_rightAttributes.end());
     m_sharesKey.assign(m_rightCandidates.size(), 0);
+    m_listed.assign(m_rightCandidates.size(), 0);
 }
 
 void Comparison::MarkRightsSharingKeys(const Candidate& x, uint32_t stamp)
@@ -567,9 +576,33 @@ void Comparison::MarkRightsSharingKeys(const Candidate& x, uint32_t stamp)
             continue;
         // The keys of x ascend, so each search starts where the last one ended.
         from = std::lower_bound(from, end, key, [](const CandidateKey& e, uint64_t k) { return e.key < k; });
-        for (auto it = from; it != end && it->key == key; ++it)
+        for (auto it = from; it != end && it->key == key; ++it) {
+            if (m_sharesKey[it->candidate] == stamp)
+                continue;
             m_sharesKey[it->candidate] = stamp;
+            List(it->candidate, stamp);
+        }
     }
+}
+
+void Comparison::ListRightsWithSameAttributes(const Candidate& x, uint32_t stamp)
+{
+    const XMLNode& e = *x.element;
+    const int m = m_settings.mode;
+    if (e.attrWeight == 0 || e.attrHash[m] == 0)
+        return;
+    const CandidateAttributes probe{e.attrHash[m], e.attrWeight, 0};
+    for (auto it = std::lower_bound(m_rightAttributes.begin(), m_rightAttributes.end(), probe);
+         it != m_rightAttributes.end() && it->hash == probe.hash && it->weight == probe.weight; ++it)
+        List(it->candidate, stamp);
+}
+
+void Comparison::List(uint32_t candidate, uint32_t stamp)
+{
+    if (m_listed[candidate] == stamp || m_rightCandidates[candidate].used)
+        return;
+    m_listed[candidate] = stamp;
+    m_scored.push_back(candidate);
 }
 
 void Comparison::MatchBySimilarity(XMLNode** p, uint32_t np, XMLNode** q, uint32_t nq)
@@ -587,14 +620,19 @@ void Comparison::MatchBySimilarity(XMLNode** p, uint32_t np, XMLNode** q, uint32
     for (Candidate& x : m_leftCandidates) {
         const XMLNode& xe = *x.element;
         ++stamp;
-        bool marked = false;
+        // The right candidates that can score (a common child key or the same attributes), in
+        // order: the others would score 0, leave every array as it is, and never be taken.
+        m_scored.clear();
+        MarkRightsSharingKeys(x, stamp);
+        ListRightsWithSameAttributes(x, stamp);
+        std::sort(m_scored.begin(), m_scored.end());
         const bool hasAttributes = xe.attrWeight != 0 && xe.attrHash[m] != 0;
         uint32_t best = 0;
         Candidate* chosen = nullptr;
         bool direct = false;
-        for (size_t j = start; j < rights.size(); ++j) {
+        for (const uint32_t j : m_scored) {
             Candidate& y = rights[j];
-            if (y.used)
+            if (j < start)
                 continue;
             const bool sameAttributes = hasAttributes && y.element->attrWeight == xe.attrWeight
                 && y.element->attrHash[m] == xe.attrHash[m];
@@ -602,10 +640,6 @@ void Comparison::MatchBySimilarity(XMLNode** p, uint32_t np, XMLNode** q, uint32
                 chosen = &y;
                 direct = true;
                 break;
-            }
-            if (!marked) {
-                MarkRightsSharingKeys(x, stamp);
-                marked = true;
             }
             const uint32_t common = m_sharesKey[j] == stamp
                 ? m_identicalChildren.CountIdenticalChildren(x.arrays, y.arrays, best)

@@ -120,8 +120,12 @@ private:
     void PairLeftovers();
     void BuildCandidates(XMLNode** list, uint32_t n, std::vector<Candidate>& out);
     void IndexRightKeys();
-    // Sets m_sharesKey[j] = stamp for every right candidate j with a child key of x.
+    // Sets m_sharesKey[j] = stamp for every right candidate j with a child key of x, and lists
+    // the unused ones in m_scored.
     void MarkRightsSharingKeys(const Candidate& x, uint32_t stamp);
+    // Lists in m_scored the unused right candidates with the same own attributes as x.
+    void ListRightsWithSameAttributes(const Candidate& x, uint32_t stamp);
+    void List(uint32_t candidate, uint32_t stamp);
 
     void ClearMarks(XMLNode& top);
     // Clearing inside the walk (documents compared without preparation): the marks of an
@@ -158,6 +162,15 @@ private:
     };
     std::vector<CandidateKey> m_rightKeys;  // the child keys of all right candidates, sorted
     std::vector<uint32_t> m_sharesKey;      // per right candidate: stamp of the last left one sharing a key
+    struct CandidateAttributes {
+        uint64_t hash = 0;  // own attributes in the current mode
+        uint32_t weight = 0;
+        uint32_t candidate = 0;
+        auto operator<=>(const CandidateAttributes&) const = default;
+    };
+    std::vector<CandidateAttributes> m_rightAttributes;  // of the right candidates that have any, sorted
+    std::vector<uint32_t> m_listed;  // per right candidate: stamp of the last left one that listed it
+    std::vector<uint32_t> m_scored;  // the right candidates the current left one is scored against
 
     uintptr_t m_prefetchedTo[2] = {};  // per side: the memory up to here is on its way to the cache
     static constexpr uintptr_t kPrefetchBytes = 16384;  // about seventy records

@@ -1,7 +1,7 @@
 #pragma once
 // Indexes over an array of element pointers, keyed by each element's hash-index key (IndexKey).
 // They replace linear scans for long child lists. The caller owns the indexed array and sets
-// matched entries to null while the index is in use; Find skips them.
+// matched entries to null while the index is in use (and never back); Find skips them.
 //
 // Variants by size: HashByteIndex below 256 entries (32 buckets, one byte per entry),
 // HashWordIndex up to 65535 entries (256 buckets, two bytes per entry), HashLargeIndex above
@@ -27,6 +27,13 @@ public:
     // Index into the indexed array of the earliest entry, in array order, that is not null and
     // identical to `probe` (IsIdentical); kNotFound when none is.
     virtual int32_t Find(const XMLNode& probe) const = 0;
+
+    // Entries looked at by all lookups so far. Taking every entry of a run of identical ones, in
+    // order, looks at each about once.
+    uint64_t Examined() const { return m_examined; }
+
+protected:
+    mutable uint64_t m_examined = 0;
 };
 
 class HashByteIndex final : public HashIndex {
@@ -40,6 +47,7 @@ public:
 
 private:
     uint8_t m_bucketStart[kBuckets];
+    mutable uint8_t m_cursor[kBuckets];  // per bucket: the first entry that may still be unmatched
     uint8_t m_order[kMaxEntries];
     uint32_t m_count;
     XMLNode* const* m_nodes;
@@ -56,6 +64,7 @@ public:
 
 private:
     uint16_t m_bucketStart[kBuckets];
+    mutable uint16_t m_cursor[kBuckets];
     std::vector<uint16_t> m_order;
     uint32_t m_count;
     XMLNode* const* m_nodes;
@@ -70,6 +79,7 @@ public:
 private:
     uint32_t m_mask;
     std::vector<uint32_t> m_bucketStart;
+    mutable std::vector<uint32_t> m_cursor;
     std::vector<uint32_t> m_order;
     uint32_t m_count;
     XMLNode* const* m_nodes;

@@ -497,6 +497,19 @@ std::string Narrow(const XMLCh* text)
     return out;
 }
 
+thread_local std::u16string t_lastFailedFetch;
+
+}  // namespace
+
+std::u16string TakeLastFailedFetch()
+{
+    std::u16string address;
+    address.swap(t_lastFailedFetch);
+    return address;
+}
+
+namespace {
+
 class BoundedNetAccessor : public xercesc::XMLNetAccessor {
 public:
     const XMLCh* getId() const override { return u"VelmarkBoundedFetch"; }
@@ -510,6 +523,7 @@ public:
             ThrowXML1(xercesc::MalformedURLException, xercesc::XMLExcepts::URL_UnsupportedProto1, u"https");
         FetchResult r = FetchUrl(address, CurrentNetLimits());
         if (!r.ok) {
+            t_lastFailedFetch = text;
             const std::u16string what = std::u16string(text) + u" (" +
                                         std::u16string(r.error.begin(), r.error.end()) + u")";
             ThrowXML1(xercesc::NetAccessorException, xercesc::XMLExcepts::NetAcc_ReadSocket, what.c_str());

@@ -31,6 +31,10 @@ struct FetchResult {
     std::string error;  // why it failed, in plain words
 };
 
+// The address of the last fetch of this thread that failed, emptied. A parser message about a
+// grammar that could not be fetched comes without a place; this names it.
+std::u16string TakeLastFailedFetch();
+
 // Fetches an http:// or ftp:// address within `limits` (redirects of http are followed, at
 // most five, to http addresses only).
 FetchResult FetchUrl(std::string_view url, const NetLimits& limits);

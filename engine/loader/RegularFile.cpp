@@ -7,11 +7,32 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace velmark {
 namespace {
+
+// Files of the kernel's own file systems look regular but are not documents: reading some of
+// them consumes what they hold (the kernel log) or never ends.
+bool OnKernelFileSystem(const struct statfs& fs)
+{
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
 
 class FileStream : public xercesc::BinInputStream {
 public:
@@ -51,7 +72,8 @@ OpenedFile OpenRegularFile(const std::string& path)
         r.error = EISDIR;
         return r;
     }
-    if (!S_ISREG(before.st_mode))
+    struct statfs fs{};
+    if (!S_ISREG(before.st_mode) || (::statfs(path.c_str(), &fs) == 0 && OnKernelFileSystem(fs)))
         return r;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
@@ -60,7 +82,7 @@ OpenedFile OpenRegularFile(const std::string& path)
     }
     struct stat after{};
     if (::fstat(fd, &after) != 0 || !S_ISREG(after.st_mode) || after.st_dev != before.st_dev ||
-        after.st_ino != before.st_ino) {
+        after.st_ino != before.st_ino || ::fstatfs(fd, &fs) != 0 || OnKernelFileSystem(fs)) {
         ::close(fd);
         return r;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Opening files that a document names (the document itself, its DTDs, external entities and
 // schemas) only when they are regular files: a FIFO, device, socket or directory could block a
-// read for ever or never end, so it is refused before anything is read from it.
+// read for ever or never end, so it is refused before anything is read from it. So are the files
+// of the kernel's own file systems (/proc, /sys and the like), regular as they look.
 #include <xercesc/sax/InputSource.hpp>
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include "engine/loader/ErrorLog.h"
 #include "engine/loader/LoadLimits.h"
+#include "engine/loader/NetFetch.h"
 #include "engine/loader/RegularFile.h"
 #include "engine/model/XMLTree.h"
 #include "engine/options/CompareOptions.h"
@@ -412,8 +413,13 @@ void SAX2CountHandlers::ReportOwnFatal(std::u16string_view message)
 
 void SAX2CountHandlers::Report(std::u16string_view kind, const xercesc::SAXParseException& e)
 {
-    Report(kind, View(e.getSystemId()), static_cast<int64_t>(e.getLineNumber()),
-           static_cast<int64_t>(e.getColumnNumber()), View(e.getMessage()));
+    std::u16string_view systemId = View(e.getSystemId());
+    // A grammar that could not be fetched is reported without a place: name its address.
+    const std::u16string failedFetch = TakeLastFailedFetch();
+    if (systemId.empty())
+        systemId = failedFetch.empty() ? std::u16string_view(m_systemId) : std::u16string_view(failedFetch);
+    Report(kind, systemId, static_cast<int64_t>(e.getLineNumber()), static_cast<int64_t>(e.getColumnNumber()),
+           View(e.getMessage()));
 }
 
 void SAX2CountHandlers::Report(std::u16string_view kind, std::u16string_view systemId, int64_t line, int64_t column,

@@ -299,8 +299,12 @@ void TreeBuilder::FinishElement(OpenElement& open)
         node.partner = nullptr;
         node.partnerIsShadow = 0;
     }
-    if (!m_document->BuildChildGroups(node))
+    // Children left out of every group would be compared as missing: such a document fails to
+    // load rather than giving a wrong answer.
+    if (!m_document->BuildChildGroups(node)) {
         AddNotice(u"Too many elements", u"Application Error");
+        return Fail(u"An element has more than 32767 distinct child names");
+    }
     m_session.hooks->ElementEnded(node, open.rule);
     if (m_session.variant == LoadVariant::Library) {
         const CompareOptions& options = *m_session.options;

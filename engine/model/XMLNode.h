@@ -79,7 +79,8 @@ struct XMLNode {
     uint32_t endColumn = 0;  // parser column at the end tag
     uint32_t lineSpan = 0;   // line breaks between start-tag and end-tag positions
 
-    // Fifteen bits hold the count: the loader keeps at most 2048 groups per element. The two
+    // Fifteen bits hold the count (XMLTree::kMaxGroups); a document with more distinct child
+    // names under one element does not load. The two
     // fields share one word; both are written only by the thread that loads or compares.
     uint16_t groupCount : 15 = 0;
     uint16_t partnerIsShadow : 1 = 0;  // `partner` holds the loading shadow record

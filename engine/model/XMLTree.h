@@ -41,7 +41,8 @@ private:
 class XMLTree {
 public:
     static constexpr size_t kMaxDoctypeLength = 259;
-    static constexpr uint32_t kMaxGroups = 2048;
+    // Distinct child names per element: as many as `groupCount` holds.
+    static constexpr uint32_t kMaxGroups = 32767;
 
     XMLTree() { pool.UseReserve(&m_reserve); }
     XMLTree(const XMLTree&) = delete;

@@ -38,7 +38,9 @@ void WriteReportComment(TextWriter& out, std::u16string_view report)
 int CreationError(const std::string& path)
 {
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) {
+    // A symbolic link is replaced, not written through: its target's permissions do not matter.
+    if (::lstat(path.c_str(), &info) == 0) {
+        if (S_ISLNK(info.st_mode)) return 0;
         if (S_ISDIR(info.st_mode)) return EISDIR;
         // A file that may not be written is not replaced behind its owner's back.
         if (::access(path.c_str(), W_OK) != 0) return errno;
@@ -49,6 +51,31 @@ int CreationError(const std::string& path)
     const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
     if (::access(folder.c_str(), W_OK | X_OK) != 0) return errno;
     return 0;
+}
+
+bool HoldsVersion11Text(const XMLNode& top)
+{
+    const XMLNode* n = &top;
+    while (n) {
+        if (NeedsVersion11(n->Text()) || NeedsVersion11(n->AttrText())) return true;
+        if (n->firstChild) {
+            n = n->firstChild;
+            continue;
+        }
+        while (n != &top && !n->nextSibling) n = n->parent;
+        n = n == &top ? nullptr : n->nextSibling;
+    }
+    return false;
+}
+
+// A document that holds control characters only version 1.1 allows is declared 1.1, so that
+// they can stand in it as character references. The walks write the start element's subtree
+// and its partner's.
+bool ResultNeedsVersion11(const XMLNode& start)
+{
+    if (HoldsVersion11Text(start)) return true;
+    const XMLNode* partner = start.Partner();
+    return partner && HoldsVersion11Text(*partner);
 }
 
 }  // namespace
@@ -90,9 +117,10 @@ std::u16string ResultPath(std::u16string_view path)
     return result;
 }
 
-void ResultDocument::WriteHeader(TextWriter& out, const ResultRequest& request) const
+void ResultDocument::WriteHeader(TextWriter& out, const ResultRequest& request, bool version11) const
 {
     XmlWriter xml(out);
+    xml.SetVersion11(version11);
     xml.WriteByteOrderMark();
     xml.WriteDeclaration();
     if (m_options.PrintDoctype != 0 && !request.doctype.empty()) {
@@ -106,8 +134,10 @@ void ResultDocument::Write(TextWriter& out, const ResultRequest& request) const
 {
     out.SetRecord(OutputRecord(m_options, request.sourceRecord));
     if (!request.start) return;
-    WriteHeader(out, request);
+    const bool version11 = ResultNeedsVersion11(*request.start);
+    WriteHeader(out, request, version11);
     XmlWriter xml(out);
+    xml.SetVersion11(version11);
     ResultWalks walks(xml, m_options, m_engine, m_rules);
     walks.WriteBody(request.kind, *request.start);
 }

@@ -79,7 +79,7 @@ public:
                     std::u16string_view location) const;
 
 private:
-    void WriteHeader(TextWriter& out, const ResultRequest& request) const;
+    void WriteHeader(TextWriter& out, const ResultRequest& request, bool version11) const;
 
     const CompareOptions& m_options;
     const EngineSettings& m_engine;

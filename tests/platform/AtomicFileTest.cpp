@@ -1,4 +1,8 @@
 #include "platform/AtomicFile.h"
+#include "platform/SystemError.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -35,7 +39,7 @@ TEST_F(AtomicFile, CreatesAndReplacesLeavingNothingElse)
     EXPECT_EQ(FolderEntries(m_folder.Path()), std::vector<std::string>{"out.xml"});
 }
 
-TEST_F(AtomicFile, KeepsPermissionsAndWritesThroughLinks)
+TEST_F(AtomicFile, KeepsPermissions)
 {
     const mode_t oldMask = ::umask(022);
     ASSERT_TRUE(WriteFileAtomically(m_file, "new").Ok());
@@ -48,12 +52,48 @@ TEST_F(AtomicFile, KeepsPermissionsAndWritesThroughLinks)
     ASSERT_EQ(::stat(m_file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     ::umask(oldMask);
+}
 
+// A link of this user is replaced by the file, its target left alone; a link of another user
+// (planted in a shared folder) is refused and left alone too.
+TEST_F(AtomicFile, NeverWritesThroughSymbolicLinks)
+{
+    WriteFile(m_file, "target");
     const std::string link = m_folder / "link.xml";
     ASSERT_EQ(::symlink(m_file.c_str(), link.c_str()), 0);
-    ASSERT_TRUE(WriteFileAtomically(link, "through").Ok());
-    EXPECT_EQ(ReadFile(m_file), "through");
-    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    ASSERT_TRUE(WriteFileAtomically(link, "new").Ok());
+    EXPECT_EQ(ReadFile(m_file), "target");
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadFile(link), "new");
+
+    if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs root to make";
+    const std::string foreign = m_folder / "foreign.xml";
+    ASSERT_EQ(::symlink(m_file.c_str(), foreign.c_str()), 0);
+    ASSERT_EQ(::lchown(foreign.c_str(), 65534, 65534), 0);
+    const IoResult refused = WriteFileAtomically(foreign, "new");
+    EXPECT_EQ(refused.error, kForeignLink);
+    EXPECT_NE(refused.message.find("another user"), std::string::npos) << refused.message;
+    EXPECT_TRUE(std::filesystem::is_symlink(foreign));
+    EXPECT_EQ(ReadFile(m_file), "target");
+}
+
+// The temporary file of a writer killed while writing goes with the next write of the file; one
+// of a writer still running stays.
+TEST_F(AtomicFile, TemporaryFilesOfDeadWritersAreRemoved)
+{
+    pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ASSERT_GT(dead, 0);
+    int status = 0;
+    ::waitpid(dead, &status, 0);
+    const std::string stale = ".out.xml.tmp-" + std::to_string(dead) + "-0-12345";
+    const std::string running = ".out.xml.tmp-" + std::to_string(::getppid()) + "-0-12345";
+    const std::string other = ".other.xml.tmp-" + std::to_string(dead) + "-0-12345";
+    for (const std::string& name : {stale, running, other}) WriteFile(m_folder / name, "partial");
+    ASSERT_TRUE(WriteFileAtomically(m_file, "done").Ok());
+    std::vector<std::string> want{running, other, "out.xml"};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(FolderEntries(m_folder.Path()), want);
 }
 
 TEST_F(AtomicFile, FailuresLeaveTheOldFileAndNoTemporary)
@@ -93,17 +133,43 @@ TEST_F(AtomicFile, ReadWholeFile)
 {
     std::string bytes = "stale";
     bool found = true;
-    EXPECT_TRUE(ReadWholeFile(m_file, bytes, found).Ok());
+    constexpr uint64_t kLimit = 1 << 20;
+    EXPECT_TRUE(ReadWholeFile(m_file, bytes, found, kLimit).Ok());
     EXPECT_FALSE(found);
     EXPECT_EQ(bytes, "");
 
     const std::string big(200000, '\0');
     WriteFile(m_file, big);
-    EXPECT_TRUE(ReadWholeFile(m_file, bytes, found).Ok());
+    EXPECT_TRUE(ReadWholeFile(m_file, bytes, found, kLimit).Ok());
     EXPECT_TRUE(found);
     EXPECT_EQ(bytes, big);
+}
 
-    EXPECT_EQ(ReadWholeFile(m_folder.Path(), bytes, found).error, EISDIR);
+// Only regular files are read, without blocking, up to a limit.
+TEST_F(AtomicFile, ReadWholeFileRefusesWhatCouldNeverEnd)
+{
+    const std::string fifo = m_folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    WriteFile(m_file, std::string(2000, 'x'));
+    struct Case {
+        const char* why;
+        std::string path;
+        int error;
+    } const cases[] = {
+        {"folder", m_folder.Path(), EISDIR},
+        {"endless device", "/dev/zero", kNotRegularFile},
+        {"pipe without a writer", fifo, kNotRegularFile},
+        {"larger than the limit", m_file, EFBIG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string bytes;
+        bool found = false;
+        const IoResult result = ReadWholeFile(c.path, bytes, found, 1000);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_NE(result.message.find(c.path), std::string::npos);
+        EXPECT_TRUE(bytes.empty());
+    }
 }
 
 }  // namespace

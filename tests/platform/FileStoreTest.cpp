@@ -1,9 +1,13 @@
 #include "platform/FileStore.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 
@@ -11,6 +15,7 @@
 
 #include "TestSupport.h"
 #include "platform/StoreFormat.h"
+#include "platform/SystemError.h"
 #include "platform/Utf.h"
 
 namespace velmark {
@@ -216,6 +221,41 @@ TEST_F(FileStoreTest, UnreadableFileIsNotOverwritten)
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadFile(StorePath()), old);
     EXPECT_TRUE(m_sink.Messages().empty());
+}
+
+// A lock that another program never releases: the write gives up after the wait, with the old
+// file intact.
+TEST_F(FileStoreTest, AHeldLockIsWaitedForABoundedTime)
+{
+    ASSERT_TRUE(Open().WriteDword(kRecentKey, u"A", 1).Ok());
+    const std::string old = ReadFile(StorePath());
+    const int held = ::open((m_folder + "/Recent.store.lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    // flock locks belong to the open file description: another one of this process waits too.
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    FileStore store = Open();
+    store.SetLockWait(std::chrono::milliseconds(2000));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(store.WriteDword(kRecentKey, u"B", 2).error, kLockHeld);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    // The next write (another group of settings saved on exit) gives up sooner.
+    const auto second = std::chrono::steady_clock::now();
+    EXPECT_EQ(store.WriteDword(kRecentKey, u"C", 3).error, kLockHeld);
+    EXPECT_LT(std::chrono::steady_clock::now() - second, std::chrono::milliseconds(1500));
+    EXPECT_EQ(ReadFile(StorePath()), old);
+    ::close(held);
+    EXPECT_TRUE(store.WriteDword(kRecentKey, u"B", 2).Ok());
+}
+
+// A store file that is a pipe or a device is refused at once, not read for ever.
+TEST_F(FileStoreTest, StoreThatIsNotARegularFileIsRefused)
+{
+    std::filesystem::create_directories(m_folder);
+    ASSERT_EQ(::mkfifo(StorePath().c_str(), 0600), 0);
+    EXPECT_EQ(Open().LastLoad().error, kNotRegularFile);
+    std::filesystem::remove(StorePath());
+    std::filesystem::create_symlink("/dev/zero", StorePath());
+    EXPECT_EQ(Open().LastLoad().error, kNotRegularFile);
 }
 
 // Three processes write their own values at the same time while a fourth reads; every

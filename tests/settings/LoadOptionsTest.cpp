@@ -7,6 +7,11 @@
 
 #include <random>
 
+#include <sys/stat.h>
+
+#include "platform/AtomicFile.h"
+#include "platform/Utf.h"
+
 namespace velmark {
 namespace {
 
@@ -251,6 +256,32 @@ TEST(LoadOptions, FileThatCannotBeReadShowsTheSystemError)
     test::WriteFile(folder / "ok.ini", "Debug=1");
     EXPECT_TRUE(LoadOptions(folder / "ok.ini", AllSettingsGroups, env.target));
     EXPECT_EQ(env.options.Debug, 1u);
+}
+
+// Files that could be read for ever (or would block the reader) are refused at once.
+TEST(LoadOptions, OnlyRegularFilesOfBoundedSizeAreRead)
+{
+    test::ScratchFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "fifo.ini").c_str(), 0600), 0);
+    test::WriteFile(folder / "huge.ini", "Debug=1\n" + std::string(kSettingsFileLimit, '#'));
+    struct Case {
+        const char* why;
+        std::string path;
+        std::u16string_view says;
+    } const cases[] = {
+        {"endless device", "/dev/zero", u"Not a regular file"},
+        {"pipe without a writer", folder / "fifo.ini", u"Not a regular file"},
+        {"larger than a settings file can be", folder / "huge.ini", u"too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Env env;
+        EXPECT_FALSE(LoadOptions(c.path, AllSettingsGroups, env.target));
+        ASSERT_EQ(env.sink.Messages().size(), 1u);
+        EXPECT_NE(env.sink.Messages()[0].text.find(c.says), std::u16string::npos)
+            << ToUtf8(env.sink.Messages()[0].text);
+        EXPECT_EQ(env.options.Debug, 0u);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "visual/shell/RemoteServer.h"
 
+#include "platform/RuntimeFolder.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
@@ -34,10 +36,11 @@ RemoteServer::~RemoteServer() { m_server->close(); }
 
 QString RemoteServer::DefaultPath()
 {
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
-        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return QDir(folder).filePath(QString::fromUtf16(kRemoteServerName));
+    // Only a folder private to this user: in one others may write, they could replace the socket.
+    const std::string folder = PrivateRuntimeFolder(qgetenv("XDG_RUNTIME_DIR").constData());
+    if (folder.empty())
+        return {};
+    return QDir(QString::fromStdString(folder)).filePath(QString::fromUtf16(kRemoteServerName));
 }
 
 bool RemoteServer::IsListening() const { return m_server->isListening(); }

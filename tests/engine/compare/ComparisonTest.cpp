@@ -13,6 +13,15 @@ std::string Items(const char* name, int from, int to)
     return s;
 }
 
+// Empty elements with `count` distinct names.
+std::string DistinctNames(int count)
+{
+    std::string s;
+    for (int i = 0; i < count; ++i)
+        s += "<n" + std::to_string(i) + "/>";
+    return s;
+}
+
 TEST_P(ComparisonTest, ADocumentAgainstItselfIsIdenticalAtEveryLevelAndMode)
 {
     const std::string documents[] = {
@@ -21,6 +30,7 @@ TEST_P(ComparisonTest, ADocumentAgainstItselfIsIdenticalAtEveryLevelAndMode)
         "<r>" + Items("i", 1, 12) + "<j/><k/><l/><m/><n/><o/><p/><q/><s/><t/><u/></r>",
         "<r>" + Items("i", 1, 300) + Items("i", 1, 5) + "</r>",  // repeated identical siblings
         "<r><a><a><a><b>deep</b></a></a></a><a/></r>",
+        "<r>" + DistinctNames(3000) + "</r>",  // more child names than a small group table holds
     };
     for (const std::string& doc : documents) {
         Load(doc, doc);
@@ -117,6 +127,19 @@ TEST_P(ComparisonTest, SimilarityPairsByIdenticalChildrenAndReusesTheirOrder)
     });
     Compare(l2, r2);
     EXPECT_EQ(Text(left->root->firstChild->partner->firstChild), "1");
+}
+
+TEST_P(ComparisonTest, SimilarityScoresEqualOwnAttributesWithoutCommonChildren)
+{
+    // The first p has neither common children nor equal attributes with any right one and stays
+    // alone below the Full level; the second pairs with the right one of the same attributes,
+    // the later of the two, though they share no child.
+    const char* l = "<r><p k='1'><b>1</b></p><p k='2'><b>2</b></p></r>";
+    const char* r = "<r><p k='3'><b>3</b></p><p k='2'><b>4</b></p></r>";
+    RunCases(*this, {
+        {"normal", l, r, 2, {0, 3, 1, 2, 2, 0}, "r~(p-(b-) p~(b!))", "r~(p-(b-) p~(b!))"},
+        {"full", l, r, 3, {0, 5, 3, 0, 0, 0}, "r~(p!(b!) p~(b!))", "r~(p!(b!) p~(b!))"},
+    });
 }
 
 TEST_P(ComparisonTest, SiblingOrderCountsOnlyWithoutIgnoreOrderElements)

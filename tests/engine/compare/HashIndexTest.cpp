@@ -91,6 +91,25 @@ TEST_F(HashIndexTest, EarliestUnmatchedOfSeveralIdenticalWins)
     EXPECT_EQ(index.Find(probe), HashIndex::kNotFound);
 }
 
+TEST_F(HashIndexTest, TakingARunOfIdenticalEntriesLooksAtEachAboutOnce)
+{
+    // One bucket full of identical entries, taken one by one as a caller matches them away.
+    for (uint32_t count : {200u, 60000u, 70000u}) {
+        SCOPED_TRACE(count);
+        std::vector<XMLNode*> list = Leaves(count, 1);
+        const XMLNode& probe = *Leaf(0);
+        WithHashIndex(list.data(), count, settings, [&](const HashIndex& index) {
+            for (uint32_t i = 0; i < count; ++i) {
+                const int32_t j = index.Find(probe);
+                ASSERT_EQ(j, static_cast<int32_t>(i));
+                list[static_cast<size_t>(j)] = nullptr;
+            }
+            EXPECT_EQ(index.Find(probe), HashIndex::kNotFound);
+            EXPECT_LE(index.Examined(), 2ull * count);
+        });
+    }
+}
+
 TEST_F(HashIndexTest, IndexFindsIdenticalElementsUnderAnotherPath)
 {
     // Two selected elements of different paths: their children differ in pathHash only.

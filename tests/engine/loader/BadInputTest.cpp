@@ -95,6 +95,8 @@ TEST(BadInput, CorpusFiles)
         {"missing external DTD", "missing_dtd.xml", false, LoadOutcome::Stopped, u"unable to open DTD document"},
         {"entity naming /dev/zero", "entity_dev_zero.xml", false, LoadOutcome::Stopped, u"'/dev/zero'"},
         {"entities naming devices", "entity_devices.xml", false, LoadOutcome::Stopped, u"'/dev/stdin'"},
+        {"entities naming kernel files", "entity_proc.xml", false, LoadOutcome::Stopped, u"'/proc/self/status'"},
+        {"DTD naming a kernel file", "dtd_proc.xml", false, LoadOutcome::Stopped, u"/proc/self/environ"},
         {"entity expansion in text", "entity_laughs_text.xml", false, LoadOutcome::Stopped, u"entity expansions"},
         {"entity expansion in an attribute", "entity_laughs_attribute.xml", false, LoadOutcome::Stopped,
          u"entity expansions"},

@@ -198,17 +198,18 @@ TEST(BuilderThread, StopRuleHoldsWithEventsInFlight)
     EXPECT_EQ(loaded.tree->root->childCount, kRecords + 2u);
 }
 
-// A box of the builder (too many distinct child names) is shown once, by the loading thread.
+// A box of the builder (too many distinct child names) is shown once, by the loading thread,
+// before the load stops.
 TEST(BuilderThread, BuilderBoxesReachTheCaller)
 {
     std::string xml = BigDocument("");
     xml += "<wide>";
-    for (int i = 0; i < 2100; ++i)
+    for (uint32_t i = 0; i <= XMLTree::kMaxGroups; ++i)
         xml += "<n" + std::to_string(i) + "/>";
     xml += "</wide></r>";
     const auto loaded = LoadText(xml);
-    EXPECT_EQ(loaded.outcome, LoadOutcome::Loaded);
-    ASSERT_EQ(loaded.messages.size(), 1u);
+    EXPECT_NE(loaded.outcome, LoadOutcome::Loaded);
+    ASSERT_GE(loaded.messages.size(), 1u);
     EXPECT_EQ(loaded.messages[0].text, u"Too many elements");
     EXPECT_EQ(loaded.messages[0].caption, u"Application Error");
 }

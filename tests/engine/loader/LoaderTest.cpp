@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 namespace velmark {
@@ -223,23 +225,25 @@ TEST(Loader, ChildGroupsFollowFirstAppearance)
     EXPECT_EQ(b->pathHash, static_cast<int32_t>(static_cast<uint32_t>(r->pathHash) * 17u + uint32_t(b->NameId())));
 }
 
-TEST(Loader, TooManyChildNamesIsReportedOncePerElement)
+// Children left out of the groups would be compared as missing: the load fails instead, after
+// one box.
+TEST(Loader, MoreDistinctChildNamesThanTheGroupTableHoldsFailTheLoad)
 {
     std::string xml = "<r><x>";
-    for (int i = 0; i < 2100; ++i)
+    for (uint32_t i = 0; i < XMLTree::kMaxGroups; ++i)
         xml += "<n" + std::to_string(i) + "/>";
     xml += "</x><y>";
-    for (int i = 0; i < 2050; ++i)
+    for (uint32_t i = 0; i <= XMLTree::kMaxGroups; ++i)
         xml += "<n" + std::to_string(i) + "/>";
     xml += "</y></r>";
     auto loaded = LoadText(xml);
-    EXPECT_EQ(loaded.outcome, LoadOutcome::Loaded);
-    ASSERT_EQ(loaded.messages.size(), 2u);
+    EXPECT_NE(loaded.outcome, LoadOutcome::Loaded);
+    ASSERT_GE(loaded.messages.size(), 1u);
     EXPECT_EQ(loaded.messages[0].text, u"Too many elements");
     EXPECT_EQ(loaded.messages[0].caption, u"Application Error");
-    const XMLNode* x = Child(loaded.tree->root, 0);
-    EXPECT_EQ(x->groupCount, 2048u);
-    EXPECT_EQ(x->childCount, 2100u);
+    EXPECT_EQ(std::count_if(loaded.messages.begin(), loaded.messages.end(),
+                            [](const Message& m) { return m.text == u"Too many elements"; }),
+              1);
 }
 
 TEST(Loader, DatesAndNumbersAreNormalizedBeforeHashing)

@@ -66,10 +66,11 @@ TEST_F(XMLTreeTest, ChildGroupsInOrderOfFirstAppearanceAndRenames)
     EXPECT_EQ(Groups(*r), (G{{a, 3}, {c, 2}, {d, 1}, {b, 1}}));
 }
 
-TEST_F(XMLTreeTest, AtMost2048GroupsAndLaterNamesStayOut)
+TEST_F(XMLTreeTest, AtMostMaxGroupsAndLaterNamesStayOut)
 {
+    constexpr int kNames = XMLTree::kMaxGroups + 52;
     XMLNode* r = Add(nullptr, u"r");
-    for (int i = 0; i < 2100; ++i) {
+    for (int i = 0; i < kNames; ++i) {
         std::u16string n = u"n";
         for (char ch : std::to_string(i))
             n.push_back(char16_t(ch));
@@ -77,17 +78,17 @@ TEST_F(XMLTreeTest, AtMost2048GroupsAndLaterNamesStayOut)
         Add(r, u"n0");
     }
     EXPECT_FALSE(doc.BuildChildGroups(*r));
-    ASSERT_EQ(r->groupCount, 2048u);
-    EXPECT_EQ(r->GroupSizes()[0], 2101);  // n0 itself plus its 2100 repeats
+    ASSERT_EQ(r->groupCount, XMLTree::kMaxGroups);
+    EXPECT_EQ(r->GroupSizes()[0], kNames + 1);  // n0 itself plus its repeats
     long total = 0;
     for (uint32_t i = 0; i < r->groupCount; ++i)
         total += r->GroupSizes()[i];
-    EXPECT_EQ(total, 2101 + 2047);
+    EXPECT_EQ(total, kNames + 1 + XMLTree::kMaxGroups - 1);
     // An inserted child keeps the same bound: a known name joins its group, a new one stays out.
     EXPECT_TRUE(doc.AddChildGroup(*r, r->groupNames[5]));
     EXPECT_EQ(r->GroupSizes()[5], 2);
     EXPECT_FALSE(doc.AddChildGroup(*r, names.Intern(u"late", true)->id));
-    EXPECT_EQ(r->groupCount, 2048u);
+    EXPECT_EQ(r->groupCount, XMLTree::kMaxGroups);
 }
 
 TEST_F(XMLTreeTest, TextCloneCopyAndRelease)

@@ -101,6 +101,32 @@ TEST_F(ResultDocumentTest, UnmappableCharactersBecomeReferences)
     EXPECT_EQ(again->root->AttrText(), first->root->AttrText());
 }
 
+// Control characters of a version 1.1 document: every result kind is declared 1.1 and holds them
+// as references, so it loads again with the same text; documents without them stay 1.0.
+TEST_F(ResultDocumentTest, ControlCharactersOfVersion11DocumentsBecomeReferences)
+{
+    Load("<?xml version=\"1.1\"?><r k=\"a&#1;\"><t>x&#1;y&#x1F;&#x80;</t><u>1</u></r>",
+         "<?xml version=\"1.1\"?><r k=\"b\"><t>x</t><u>2</u></r>");
+    Compare();
+    for (OutputKind kind : {OutputKind::Differences, OutputKind::Merge, OutputKind::Report}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        options.InsertPI = kind == OutputKind::Differences;  // one document element around the pairs
+        const std::string written = Write(kind, first->root);
+        EXPECT_EQ(written.find('\x01'), std::string::npos);
+        EXPECT_NE(written.find("version=\"1.1\""), std::string::npos) << written;
+        LoadedText again = LoadText(written, options);
+        EXPECT_EQ(again.outcome, LoadOutcome::Loaded) << written;
+        EXPECT_TRUE(again.messages.empty()) << written;
+        if (kind == OutputKind::Merge && again.tree->root && again.tree->root->firstChild) {
+            EXPECT_EQ(again.tree->root->AttrText(), first->root->AttrText());
+            EXPECT_EQ(again.tree->root->firstChild->Text(), first->root->firstChild->Text());
+        }
+    }
+    Load("<r><t>x\xC2\x80</t></r>", "<r><t>y</t></r>");
+    Compare();
+    EXPECT_NE(Write(OutputKind::Merge, first->root).find("version=\"1.0\""), std::string::npos);
+}
+
 // Writes three kinds of result document of one pair in each encoding and loads them again: no
 // parser message, and the same characters (those the encoding lacks came as references).
 class RoundTripTest : public ResultDocumentTest {

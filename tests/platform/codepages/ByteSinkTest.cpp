@@ -1,4 +1,5 @@
 #include "platform/ByteSink.h"
+#include "platform/SystemError.h"
 #include "tests/platform/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,26 @@ TEST(ByteSink, AppendFileAddsToTheEnd)
         EXPECT_TRUE(sink.Close().Ok());
     }
     EXPECT_EQ(test::ReadFile(path), "first\nsecond\n");
+
+    // This user's link gives way to a new file; its target is not written.
+    const std::string link = folder / "link.log";
+    ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
+    AppendFileSink linked;
+    ASSERT_TRUE(linked.Open(link).Ok());
+    EXPECT_TRUE(linked.Write("third\n"));
+    EXPECT_TRUE(linked.Close().Ok());
+    EXPECT_EQ(test::ReadFile(path), "first\nsecond\n");
+    EXPECT_EQ(test::ReadFile(link), "third\n");
+    // Another user's link is refused and stays.
+    if (::geteuid() == 0) {
+        const std::string foreign = folder / "foreign.log";
+        ASSERT_EQ(::symlink(path.c_str(), foreign.c_str()), 0);
+        ASSERT_EQ(::lchown(foreign.c_str(), 65534, 65534), 0);
+        AppendFileSink refused;
+        EXPECT_EQ(refused.Open(foreign).error, kForeignLink);
+        EXPECT_TRUE(std::filesystem::is_symlink(foreign));
+        EXPECT_EQ(test::ReadFile(path), "first\nsecond\n");
+    }
 
     AppendFileSink closed;
     EXPECT_FALSE(closed.Write("x"));
