@@ -1,5 +1,7 @@
 #include "folders/window/HelpRequest.h"
 
+#include "visual/help/Help.h"
+
 namespace velmark {
 namespace {
 
@@ -11,7 +13,11 @@ QString& LastTopic()
 
 }  // namespace
 
-void RequestHelpTopic(QWidget*, const QString& topic) { LastTopic() = topic; }
+void RequestHelpTopic(QWidget* owner, const QString& topic)
+{
+    LastTopic() = topic;
+    ShowHelpTopic(topic, owner);
+}
 
 QString LastRequestedHelpTopic() { return LastTopic(); }
 

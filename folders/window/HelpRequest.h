@@ -1,6 +1,6 @@
 #pragma once
-// F1: the topic this program asks the shared help window for. The request goes through one
-// function so that the help window can take it over; until then it is recorded.
+// F1: the topic this program shows in the help window it shares with the visual program; the
+// last topic asked for is kept for tests.
 
 #include <QString>
 
