@@ -38,11 +38,11 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quarnelpro"));
-    // Qt's own arguments (-platform, -display, ...) are gone from the list now.
+    // Qt's own arguments (-platform, -display, ...) are gone from argv now. File names keep
+    // their bytes, also those that are not UTF-8 (the folder program passes such names on).
     arguments.clear();
-    const QStringList words = QApplication::arguments();
-    for (qsizetype i = 1; i < words.size(); ++i)
-        arguments.push_back(words[i].toStdU16String());
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(velmark::PathFromNative(argv[i]));
     velmark::MainWindow window;
     window.ShowAtStart();
     velmark::ShowTipAtStart(window);

@@ -2,6 +2,7 @@
 
 #include "engine/loader/RegularFile.h"
 #include "platform/SystemError.h"
+#include "platform/Utf.h"
 #include "visual/panes/TreePanes.h"
 #include "visual/shell/EngineWorker.h"
 #include "visual/shell/FileCombo.h"
@@ -163,7 +164,7 @@ bool DocumentFlow::RunStep(const Step& step)
 
 bool DocumentFlow::OpensForReading(const QString& name)
 {
-    const OpenedFile file = OpenRegularFile(name.toUtf8().toStdString());
+    const OpenedFile file = OpenRegularFile(NativeFromPath(name.toStdU16String()));
     if (file.Ok()) {
         m_fileSize = file.size;
         ::close(file.fd);
