@@ -1,6 +1,7 @@
 #include "visual/shell/Features.h"
 
 #include "visual/dialogs/IgnoreCommands.h"
+#include "visual/dialogs/OptionsCommands.h"
 #include "visual/shell/CommandIds.h"
 #include "visual/shell/MainWindow.h"
 
@@ -16,6 +17,9 @@ void InstallDialogs(MainWindow& window)
     window.OnCommand(kKeyAttribute, [w] { KeyAttributeCommand(*w); });
     window.OnCommand(kKeyElement, [w] { KeyElementCommand(*w, false); });
     window.OnCommand(kKeyElementSecond, [w] { KeyElementCommand(*w, true); });
+    window.OnCommand(kOptions, [w] { OptionsCommand(*w); });
+    window.OnCommand(kFontTree, [w] { TreeFontCommand(*w); });
+    QObject::connect(w, &MainWindow::optionsDialogRequested, w, [w] { OptionsCommand(*w); });
 }
 
 }  // namespace velmark
