@@ -67,6 +67,7 @@ private slots:
     void dialogRoundTripsTheForm();
     void cancelDropsCommonListEdits();
     void reloadQuestionAfterSpecifiedAttributes();
+    void keyElementTogglesAndRefusesThe13th();
     void centerOverParent_data();
     void centerOverParent();
 };
@@ -426,6 +427,32 @@ void IgnoreDialogsTest::reloadQuestionAfterSpecifiedAttributes()
     QVERIFY(f.window->Panes().Compared());
     QCOMPARE(Q(f.Session().rules.IgnoreRules().At(0).attributeNames), QStringLiteral("id"));
     QCOMPARE(reloaded->ignoreFlags & 7, 4);
+}
+
+void IgnoreDialogsTest::keyElementTogglesAndRefusesThe13th()
+{
+    ShellFixture f;
+    f.Flow().StartWithFiles(Fixture("shell-left.xml"), Fixture("shell-right.xml"));
+    QVERIFY(f.WaitIdle());
+    XMLNode* title = f.window->Panes().Left().Document().root->firstChild->firstChild;
+    f.window->Panes().Left().SelectElement(title);
+    KeyElementTable& keys = f.Session().rules.KeyElements();
+    QStringList informed;
+    Hooks().inform = [&informed](QWidget*, const QString& caption, const QString&) { informed << caption; };
+
+    f.window->Action(cmd::kKeyElement)->trigger();
+    QCOMPARE(keys.Count(), size_t(1));
+    QCOMPARE(Q(keys.At(0).text), QStringLiteral("catalog>book>title"));
+    QVERIFY(keys.IsKeyChild(*title, *title->parent));
+    f.window->Action(cmd::kKeyElementSecond)->trigger();
+    QCOMPARE(keys.Count(), size_t(0));
+
+    for (int i = 0; i < 12; ++i)
+        QVERIFY(Succeeded(keys.AddFromText(u"a>k" + QString::number(i).toStdU16String())));
+    f.window->Action(cmd::kKeyElement)->trigger();
+    QCOMPARE(keys.Count(), size_t(12));
+    QCOMPARE(informed, QStringList{"Key Element"});
+    QVERIFY(!keys.IsKeyElement(*title));
 }
 
 void IgnoreDialogsTest::centerOverParent_data()

@@ -7,6 +7,8 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -15,6 +17,22 @@
 
 namespace velmark {
 namespace {
+
+// Folders and the files the user may run.
+class ExecutableFilter : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files)
+            return true;
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || (info.isFile() && info.isExecutable());
+    }
+};
 
 DialogHooks RealHooks()
 {
@@ -29,6 +47,15 @@ DialogHooks RealHooks()
     h.exec = [](QDialog& dialog) { return dialog.exec(); };
     h.openFile = [](QWidget* parent, const QString& title, const QString& folder, const QString& filter) {
         return QFileDialog::getOpenFileName(parent, title, folder, filter);
+    };
+    h.openApplication = [](QWidget* parent, const QString& title) {
+        QFileDialog dialog(parent, title);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilter(QStringLiteral("Applications (*)"));
+        dialog.setProxyModel(new ExecutableFilter(&dialog));
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
+                                                                                       : QString();
     };
     h.saveFile = [](QWidget* parent, const QString& title, const QString& folder) {
         return QFileDialog::getSaveFileName(parent, title, folder, QStringLiteral("All files (*)"));

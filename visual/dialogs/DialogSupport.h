@@ -68,6 +68,8 @@ struct DialogHooks {
     // An open-file choice; empty when cancelled.
     std::function<QString(QWidget* parent, const QString& title, const QString& folder, const QString& filter)>
         openFile;
+    // An open-file choice that offers only executable files (and folders); empty when cancelled.
+    std::function<QString(QWidget* parent, const QString& title)> openApplication;
     // A save-file choice; empty when cancelled.
     std::function<QString(QWidget* parent, const QString& title, const QString& folder)> saveFile;
     // The colour chooser with the sixteen custom colours; invalid when cancelled.

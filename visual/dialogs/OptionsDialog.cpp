@@ -408,9 +408,8 @@ void OptionsDialog::NormalizeClicked(bool on)
 
 void OptionsDialog::Browse(int edit, bool applications)
 {
-    // Executables have no name pattern here; the application filter offers every file.
-    const QString path = Hooks().openFile(this, QStringLiteral("Browse"), QString(),
-                                          applications ? QStringLiteral("Applications (*)") : QString());
+    const QString title = QStringLiteral("Browse");
+    const QString path = applications ? Hooks().openApplication(this, title) : Hooks().openFile(this, title, QString(), QString());
     if (!path.isEmpty())
         Control<QLineEdit>(this, edit)->setText(path);
 }
