@@ -311,6 +311,20 @@ void OptionsDialogTest::reloadQuestionOnNormalizationChange()
     QCOMPARE(asked, 1);
     QVERIFY(f.Flow().Idle());
     QCOMPARE(f.Session().options.NormalizeNumber, 1u);
+
+    // Yes reads both files again and compares them, also with AutoCompare off.
+    f.window->AutoCompareBox()->setChecked(false);
+    Hooks().exec = [](QDialog& d) {
+        Control<QRadioButton>(&d, 1101)->setChecked(true);
+        Control<QPushButton>(&d, 1)->click();
+        return d.result();
+    };
+    Hooks().askYesNo = [](QWidget*, const QString&, const QString&) { return true; };
+    f.window->Action(cmd::kOptions)->trigger();
+    QVERIFY(!f.Flow().Idle());
+    QVERIFY(f.WaitIdle());
+    QVERIFY(f.Flow().Loaded(0) && f.Flow().Loaded(1));
+    QVERIFY(f.window->Panes().Compared());
 }
 
 void OptionsDialogTest::strictToFullComparesAgainWithoutAsking()

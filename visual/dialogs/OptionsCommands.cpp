@@ -12,6 +12,7 @@
 #include "visual/shell/ShellSession.h"
 
 #include <QFontInfo>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -20,6 +21,12 @@ namespace {
 
 void RunOptions(MainWindow& window)
 {
+    // A second request (the folder program asking again) while the dialog is open is dropped.
+    static bool open = false;
+    if (open)
+        return;
+    open = true;
+    const auto closed = qScopeGuard([] { open = false; });
     ShellSession& s = window.Session();
     TreePanes& panes = window.Panes();
     DocumentFlow& flow = window.Flow();
@@ -39,8 +46,12 @@ void RunOptions(MainWindow& window)
     const AfterOptions plan =
         PlanAfterOptions(before, OptionsSnapshot::Of(s.options, s.visual), loaded, panes.Compared());
     if (plan.askReload) {
-        if (Hooks().askYesNo(&window, QString::fromLatin1(kReloadCaption), QString::fromLatin1(kReloadText)))
+        if (Hooks().askYesNo(&window, QString::fromLatin1(kReloadCaption), QString::fromLatin1(kReloadText))) {
+            // Both files are read again and compared, whatever AutoCompare says.
             flow.ReloadCommand();
+            if (!window.AutoCompareChecked())
+                flow.CompareFilesCommand();
+        }
     }
     if (plan.rebuildTexts)
         panes.SetAllRowCounts();
