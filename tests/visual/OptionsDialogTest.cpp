@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include "platform/FileStore.h"
+#include "settings/store/LogicalFont.h"
 #include "settings/store/StoreSettings.h"
 #include "visual/dialogs/DialogSupport.h"
 #include "visual/dialogs/FolderNotify.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocalServer>
@@ -63,6 +65,7 @@ private slots:
     void strictToFullComparesAgainWithoutAsking();
     void folderProgramIsNotified();
     void askedForFromOutside();
+    void treeFontIsChosenAndKept();
 };
 
 void OptionsDialogTest::everyControlRoundTripsItsSetting()
@@ -405,6 +408,26 @@ void OptionsDialogTest::askedForFromOutside()
     QVERIFY(QTest::qWaitFor([&] { return opened.size() == 2; }, 3000));
     QCOMPARE(opened, (QStringList{"1002", "1002"}));
     QCOMPARE(sent.get(), std::optional<uint32_t>(kReplyTaken));
+}
+
+void OptionsDialogTest::treeFontIsChosenAndKept()
+{
+    ShellFixture f;
+    QFont start;
+    Hooks().chooseFont = [&start](QWidget*, QFont& font) {
+        start = font;
+        font.setPixelSize(23);
+        font.setItalic(true);
+        return true;
+    };
+    f.window->Action(cmd::kFontTree)->trigger();
+    QCOMPARE(start.family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    QCOMPARE(f.window->Panes().Painter().TreeFont().pixelSize(), 23);
+    FileStore store(f.storeFolder.path().toStdString(), FileStore::Access::ReadOnly);
+    const std::optional<LogicalFont> kept = ReadFont(store, FontKey::Tree, LogicalFont{});
+    QVERIFY(kept);
+    QCOMPARE(kept->Height, -23);
+    QCOMPARE(int(kept->Italic), 1);
 }
 
 QTEST_MAIN(OptionsDialogTest)

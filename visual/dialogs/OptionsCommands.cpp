@@ -11,6 +11,7 @@
 #include "visual/shell/MainWindow.h"
 #include "visual/shell/ShellSession.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QScopeGuard>
 
@@ -97,11 +98,12 @@ LogicalFont LogicalFontOf(const QFont& font)
 void TreeFontCommand(MainWindow& window)
 {
     TreePanes& panes = window.Panes();
-    QFont font = panes.Painter().TreeFont();
+    ShellSession& s = window.Session();
+    // Before the first choice the chooser starts from the system's fixed font.
+    QFont font = s.treeFont ? panes.Painter().TreeFont() : QFontDatabase::systemFont(QFontDatabase::FixedFont);
     if (!Hooks().chooseFont(&window, font))
         return;
     panes.SetTreeFont(font);
-    ShellSession& s = window.Session();
     s.treeFont = LogicalFontOf(font);
     const IoResult written =
         WriteFont(s.store, FontKey::Tree, *s.treeFont, static_cast<uint32_t>(panes.Painter().RowHeight()));
