@@ -2,10 +2,12 @@
 // A main window for the shell tests: message boxes recorded instead of shown, its own store
 // folder, no socket unless asked for, and helpers to wait for the loading thread.
 #include "platform/MessageOutput.h"
+#include "visual/dialogs/DialogSupport.h"
 #include "visual/shell/DocumentFlow.h"
 #include "visual/shell/MainWindow.h"
 #include "visual/shell/ShellSession.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
@@ -31,6 +33,9 @@ struct ShellFixture {
         setup.storeFolder = storeFolder.path().toStdString();
         setup.listen = listen;
         setup.socketPath = socketPath;
+        // A dialog a command opens (the Options dialog asked for over the socket, for one) is
+        // cancelled at once instead of waiting for a user; tests that drive one set their own.
+        Hooks().exec = [](QDialog&) { return int(QDialog::Rejected); };
         window = std::make_unique<MainWindow>(setup);
         window->ShowAtStart();
     }

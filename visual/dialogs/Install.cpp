@@ -1,9 +1,25 @@
 #include "visual/shell/Features.h"
 
+#include "visual/dialogs/IgnoreCommands.h"
+#include "visual/dialogs/OptionsCommands.h"
+#include "visual/shell/CommandIds.h"
 #include "visual/shell/MainWindow.h"
 
 namespace velmark {
 
-void InstallDialogs(MainWindow&) {}
+void InstallDialogs(MainWindow& window)
+{
+    using namespace cmd;
+    MainWindow* w = &window;
+    window.OnCommand(kIgnoreElements, [w] { IgnoreElementCommand(*w, false); });
+    window.OnCommand(kIgnoreParticular, [w] { IgnoreElementCommand(*w, true); });
+    window.OnCommand(kIgnoredElementsDialog, [w] { IgnoredElementsCommand(*w); });
+    window.OnCommand(kKeyAttribute, [w] { KeyAttributeCommand(*w); });
+    window.OnCommand(kKeyElement, [w] { KeyElementCommand(*w, false); });
+    window.OnCommand(kKeyElementSecond, [w] { KeyElementCommand(*w, true); });
+    window.OnCommand(kOptions, [w] { OptionsCommand(*w); });
+    window.OnCommand(kFontTree, [w] { TreeFontCommand(*w); });
+    QObject::connect(w, &MainWindow::optionsDialogRequested, w, [w] { OptionsCommand(*w); });
+}
 
 }  // namespace velmark

@@ -425,6 +425,8 @@ void MainWindow::Start(const StartRequest& request)
         LoadOptions(DefaultIgnoreFilePath(QCoreApplication::applicationDirPath().toStdString()), 2, target);
     }
     m_viewMode->setText(ViewModeLabel(s.visual.ViewMode));
+    if (request.kind == StartRequest::Kind::OptionsDialog)
+        QTimer::singleShot(0, this, [this] { emit optionsDialogRequested(); });
     if (request.kind != StartRequest::Kind::Files)
         return;
     if (!request.settingsFile.empty()) {
@@ -552,6 +554,8 @@ void MainWindow::OnRemoteRequest(const RemoteRequest& request)
             showNormal();
         raise();
         activateWindow();
+        if (copy.dwData == kOptionsDialog)
+            emit optionsDialogRequested();
         if (copy.dwData != kOpenPair)
             return;
         m_session->options.MessageBoxOutput = 0;

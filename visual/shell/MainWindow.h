@@ -108,6 +108,9 @@ signals:
     void loadStarting();
     // The enabling of the commands was applied again; features apply their own rules after it.
     void commandsUpdated();
+    // The Options dialog is asked for from outside: the command line "OPTIONS_DIALOG" (after
+    // start-up) or the folder program's request. The dialogs feature opens it.
+    void optionsDialogRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
