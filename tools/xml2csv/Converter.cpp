@@ -326,7 +326,7 @@ ConvertResult Run(const Options& options)
     ConvertResult result;
     std::string bytes;
     bool found = false;
-    const IoResult read = ReadWholeFile(options.fieldPath, bytes, found);
+    const IoResult read = ReadWholeFile(options.fieldPath, bytes, found, kSettingsFileLimit);
     if (!read.Ok() || !found) {
         result.error = read.Ok() ? "cannot read " + options.fieldPath + ": no such file" : read.message;
         return result;
