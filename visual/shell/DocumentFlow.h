@@ -16,6 +16,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace velmark {
@@ -50,6 +51,13 @@ public:
     void CompareFilesCommand();
     // Compare Elements (F6) on the selected elements of both panes; runs at once.
     bool CompareElementsCommand();
+
+    // A pane's file was saved by the element window: that pane is loaded again from `name`,
+    // then Compare Files runs.
+    void ReloadPaneAndCompare(int side, const QString& name);
+    // Asked before a pane's document is replaced by a load; a load it refuses is not attempted.
+    // The element window asks there about unsaved changes of that pane's text.
+    void SetLoadGuard(std::function<bool(int side)> guard) { m_loadGuard = std::move(guard); }
 
     // Stops the running load (it ends as cancelled) and drops the steps still waiting.
     void Cancel();
@@ -133,6 +141,7 @@ private:
     bool m_loadFailed = false;
     bool m_viewPruned = false;
     Summary m_summary;
+    std::function<bool(int side)> m_loadGuard;
 
     // The running load.
     Step m_load;
