@@ -83,7 +83,10 @@ private:
         m_mode = 0;
         if (m_depth > 0)
             ++m_depth;
-        if (!next || next->line != m_pass.firstLine + m_line) {
+        // The recorded position of an element is where the parser stood before its start tag
+        // (after a comment or a declaration before the first element, for one): the tag is at or
+        // after it, never before.
+        if (!next || next->line > m_pass.firstLine + m_line) {
             m_element = nullptr;  // not the element expected here: shown without marks
             return;
         }

@@ -49,8 +49,8 @@ struct ColoringPass {
 };
 
 // The looks of the characters of `lines` (consecutive lines of the text from `pass.firstLine`),
-// one vector per line. A start tag takes the next element in document order only when that
-// element starts on the tag's line; otherwise the tag is not marked.
+// one vector per line. A start tag takes the next element in document order unless that element
+// was recorded on a later line (the tag is then not marked).
 std::vector<std::vector<uint8_t>> ColorSource(const std::vector<std::u16string_view>& lines,
                                               const ColoringPass& pass, const ColoringSource& source);
 

@@ -225,23 +225,43 @@ void SourceEditor::SetModified(bool modified)
     emit modifiedChanged(modified);
 }
 
+bool SourceEditor::FindStartTag(const XMLNode& node, int& line, int& column) const
+{
+    const std::u16string_view name = node.NameForm();
+    const QString tag = QLatin1Char('<') + QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size()));
+    QTextBlock block = document()->findBlockByNumber(node.line);
+    int from = std::max(0, static_cast<int>(node.column) - 1);
+    for (int tries = 0; block.isValid() && tries < 64; ++tries, block = block.next(), from = 0) {
+        const QString text = block.text();
+        for (int at = text.indexOf(tag, from); at >= 0; at = text.indexOf(tag, at + 1)) {
+            const int after = at + static_cast<int>(tag.size());
+            if (after >= text.size() || text[after].isSpace() || text[after] == u'>' || text[after] == u'/') {
+                line = block.blockNumber();
+                column = at;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void SourceEditor::SelectElement(const XMLNode& node)
 {
-    const QTextBlock block = document()->findBlockByNumber(node.line);
-    if (!block.isValid())
+    int line = 0;
+    int column = 0;
+    if (!FindStartTag(node, line, column))
         return;
+    const QTextBlock block = document()->findBlockByNumber(line);
     const int first = firstVisibleBlock().blockNumber();
-    const bool scroll = node.line < first || node.line > first + 5;
-    const int column = std::min<int>(static_cast<int>(node.column), std::max(0, block.length() - 1));
+    const bool scroll = line < first || line > first + 5;
     const int name = static_cast<int>(node.NameForm().size());
     QTextCursor c(document());
-    c.setPosition(block.position() + column);
-    c.setPosition(std::min(block.position() + column + name, block.position() + block.length() - 1),
-                  QTextCursor::KeepAnchor);
+    c.setPosition(block.position() + column + 1);
+    c.setPosition(block.position() + column + 1 + name, QTextCursor::KeepAnchor);
     m_selecting = true;
     setTextCursor(c);
     if (scroll)
-        verticalScrollBar()->setValue(std::max(0, node.line - 1));
+        verticalScrollBar()->setValue(std::max(0, line - 1));
     m_selecting = false;
     ScheduleColoring();
 }
@@ -302,23 +322,22 @@ void SourceEditor::ColorVisible()
     if (!pending)
         return;
     ColoringPass pass;
-    const XMLNode* start = ElementAtLine(from);
-    if (!start) {
-        pass.element = m_document->root;
-    } else {
-        pass.firstLine = start->line;
-        pass.element = start;
-        const QString text = document()->findBlockByNumber(start->line).text();
-        int column = static_cast<int>(start->column) - 1;
-        if (column < 0 || column >= text.size() || text[column] != u'<') {
-            // The line was edited: look for the tag by its name.
-            const std::u16string_view name = start->NameForm();
-            column = static_cast<int>(text.indexOf(QLatin1Char('<') +
-                                                   QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size()))));
+    pass.element = m_document->root;  // from the top of the text unless an element starts before
+    for (const XMLNode* start = ElementAtLine(from); start; start = ElementAtLine(start->line - 1)) {
+        int line = 0;
+        int column = 0;
+        if (!FindStartTag(*start, line, column)) {
+            pass.firstLine = from;
+            pass.element = nullptr;  // the text was edited: nothing is marked here
+            break;
         }
-        pass.startColumn = std::max(0, column);
-        if (column < 0)
-            pass.element = nullptr;
+        if (line <= from) {
+            pass.firstLine = line;
+            pass.startColumn = column;
+            pass.element = start;
+            break;
+        }
+        // The tag stands below the first line to colour: an earlier element starts the pass.
     }
     if (last - pass.firstLine > kMaxPassLines) {
         pass.firstLine = from;

@@ -84,6 +84,9 @@ private:
     void BuildLineMap();
     void OnContentsChange(int position, int removed, int added);
     void ScheduleColoring();
+    // The "<" of the element's start tag: at or after its recorded position (the parser's
+    // position before the tag), within a few lines. False when it is not found.
+    bool FindStartTag(const XMLNode& node, int& line, int& column) const;
     void ApplyLooks(int firstLine, const std::vector<std::vector<uint8_t>>& looks);
 
     int m_side;
