@@ -217,7 +217,7 @@ ElementWindow::ElementWindow(MainWindow& window)
             connect(action, &QAction::triggered, this, [this] {
                 if (m_open && !PanesSideBySide())
                     Close();
-                UpdateCommands();
+                m_window.UpdateCommands();
             });
     }
     window.Flow().SetLoadGuard([this](int side) { return ConfirmUnsaved(side); });

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include <memory>
@@ -54,6 +55,7 @@ public:
     // visible line or more than 5 lines below it, so that it becomes the second visible line.
     void SelectElement(const XMLNode& node);
     bool SelectingElement() const { return m_selecting; }
+    int FirstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
 
     // How elements are marked; set once by the window.
     void SetColoringSource(ColoringSource source) { m_source = std::move(source); }
