@@ -17,6 +17,7 @@
 #include "visual/panes/TreePanes.h"
 #include "visual/shell/DocumentFlow.h"
 #include "visual/shell/MainWindow.h"
+#include "visual/shell/ShellSession.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -132,10 +133,13 @@ int main(int argc, char** argv)
     while (!editor.Filled())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     watch.stop();
+    const double filledSeconds = Since(start);
+    const long filledKb = StatusKb("VmRSS");
     window.repaint();
     pane.SelectElement(last);
     QApplication::processEvents();
     window.repaint();
+    const double jumpSeconds = Since(start);
     for (int screen = 0; screen < 10; ++screen) {
         Key(&editor, Qt::Key_PageUp);
         QApplication::processEvents();
@@ -156,6 +160,8 @@ int main(int argc, char** argv)
     std::printf("growth_kb: %ld\n", std::max(0L, peak - before));
     std::printf("file_bytes: %lld\n", static_cast<long long>(QFileInfo(words[1]).size()));
     std::printf("longest_stall_ms: %lld\n", static_cast<long long>(longestStall));
+    std::printf("filled_seconds: %.6f\njump_seconds: %.6f\nfilled_growth_kb: %ld\n", filledSeconds, jumpSeconds,
+                filledKb - before);
     std::printf("lines: %d\n", editor.document()->blockCount());
     std::printf("colored_lines: %d\n", editor.ColoredLineCount());
     return 0;

@@ -447,13 +447,17 @@ void ElementWindowTest::unsavedChangesAreAskedAbout()
     QCOMPARE(f.Pane(0).Document().root, root);
     QVERIFY(e.Modified());
     QCOMPARE(asked, 2);
+    // Quitting is refused the same way.
+    QVERIFY(!f.window->close());
+    QVERIFY(f.window->isVisible());
+    QCOMPARE(asked, 3);
 
     // Save writes the text first, then the window closes.
     answer = QMessageBox::Save;
     QVERIFY(f.editor->Close());
     QVERIFY(ReadFile(f.left).contains("zz"));
     QVERIFY(!f.editor->IsOpen());
-    QCOMPARE(asked, 3);
+    QCOMPARE(asked, 4);
 }
 
 QTEST_MAIN(ElementWindowTest)

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -20,7 +21,7 @@
 namespace velmark {
 namespace {
 
-constexpr qint64 kChunkBytes = 1 << 20;
+constexpr qint64 kChunkBytes = 64 * 1024;
 constexpr int kFillSliceMs = 40;     // filling yields to the event loop this often
 constexpr int kColorLines = 32;      // lines of one colouring pass beyond the first visible one
 constexpr int kMaxPassLines = 3000;  // a pass starting further back does not know its elements
@@ -76,7 +77,7 @@ SourceEditor::SourceEditor(int side, QWidget* parent) : QPlainTextEdit(parent), 
     setUndoRedoEnabled(false);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(document(), &QTextDocument::contentsChange, this, &SourceEditor::OnContentsChange);
+    UseDocument(NewDocument(false));
     connect(this, &QPlainTextEdit::selectionChanged, this, [this] {
         const QTextCursor c = textCursor();
         if (!m_selecting && !m_internal && c.hasSelection())
@@ -85,6 +86,28 @@ SourceEditor::SourceEditor(int side, QWidget* parent) : QPlainTextEdit(parent), 
 }
 
 SourceEditor::~SourceEditor() = default;
+
+QTextDocument* SourceEditor::NewDocument(bool withLayout)
+{
+    // Parented to the editor, which deletes it when another document replaces it.
+    auto* doc = new QTextDocument(this);
+    doc->setUndoRedoEnabled(false);
+    doc->setDefaultFont(font());
+    if (withLayout)
+        doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
+    return doc;
+}
+
+void SourceEditor::UseDocument(QTextDocument* doc)
+{
+    if (!doc->documentLayout() || !qobject_cast<QPlainTextDocumentLayout*>(doc->documentLayout()))
+        doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
+    QTextDocument* old = document();
+    setDocument(doc);
+    if (old && old != doc && old->parent() == this)
+        delete old;
+    connect(doc, &QTextDocument::contentsChange, this, &SourceEditor::OnContentsChange);
+}
 
 void SourceEditor::Forget()
 {
@@ -95,7 +118,7 @@ void SourceEditor::Forget()
     m_lineMap.clear();
     m_colored.clear();
     m_internal = true;
-    clear();
+    UseDocument(NewDocument(true));
     m_internal = false;
     m_blockCount = 1;
     SetModified(false);
@@ -123,6 +146,7 @@ bool SourceEditor::Fill(const QString& path, const XMLTree& document, int& error
     m_decoder = std::make_unique<SourceDecoder>(m_format.encoding.codePage);
     m_firstChunk = true;
     setReadOnly(true);
+    // The lines show as they arrive.
     m_end = QTextCursor(this->document());
     FillStep();
     return true;

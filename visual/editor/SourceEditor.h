@@ -81,6 +81,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QTextDocument* NewDocument(bool withLayout);
+    void UseDocument(QTextDocument* doc);
     void FillStep();
     void FinishFill();
     void BuildLineMap();
