@@ -212,6 +212,12 @@ ElementWindow::ElementWindow(MainWindow& window)
     connect(&window, &MainWindow::loadStarting, this, &ElementWindow::OnLoadStarting);
     connect(&window, &MainWindow::commandsUpdated, this, &ElementWindow::UpdateCommands);
     connect(&window.Flow(), &DocumentFlow::idle, this, &ElementWindow::OnIdle);
+    // Compare Elements marks anew without the loading thread: the colours are made again.
+    if (QAction* compare = window.Action(cmd::kCompareElements))
+        connect(compare, &QAction::triggered, this, [this] {
+            for (SourceEditor* e : m_editors)
+                e->ResetColoring();
+        });
     for (int id : {cmd::kSplitHorizontally, cmd::kSplitVertically}) {
         if (QAction* action = window.Action(id))
             connect(action, &QAction::triggered, this, [this] {
