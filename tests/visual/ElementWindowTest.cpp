@@ -7,6 +7,7 @@
 #include "visual/editor/ElementWindow.h"
 #include "visual/editor/SourceEditor.h"
 #include "visual/editor/SourceText.h"
+#include "visual/help/Help.h"
 #include "visual/panes/TreePanes.h"
 #include "visual/shell/CommandIds.h"
 
@@ -258,6 +259,8 @@ void ElementWindowTest::opensOnlyBesideSideBySidePanes()
     QCOMPARE(f.editor->HeaderText(1), QStringLiteral("right.xml"));
     QCOMPARE(f.editor->Header(1)->toolTip(), f.right);
     QCOMPARE(f.Active().textCursor().selectedText(), QStringLiteral("extra"));
+    QTest::keyClick(&f.Active(), Qt::Key_F1);
+    QCOMPARE(LastHelpTopic(), QStringLiteral("htm/xmleditor.htm"));
     // The other pane's editor waits until it is shown.
     QVERIFY(!f.editor->Editor(0).HasDocument());
     f.editor->Header(0)->click();

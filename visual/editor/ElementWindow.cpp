@@ -231,7 +231,12 @@ ElementWindow::ElementWindow(MainWindow& window)
     UpdateHeaders();
 }
 
-ElementWindow::~ElementWindow() = default;
+ElementWindow::~ElementWindow()
+{
+    // The panes are gone when the main window takes this window down: nothing may reach them.
+    for (SourceEditor* e : m_editors)
+        e->disconnect(this);
+}
 
 bool ElementWindow::PanesSideBySide() const { return m_window.Session().visual.SplitVertically != 0; }
 bool ElementWindow::EditorFollowsTree() const { return m_editorBox->isChecked(); }
