@@ -145,6 +145,8 @@ private slots:
     void readsEachEncoding();
     void writesTheFilesOwnEncoding_data();
     void writesTheFilesOwnEncoding();
+    void colorsTokens_data();
+    void colorsTokens();
     void opensOnlyBesideSideBySidePanes();
     void followsTheTreeWithTheScrollRule();
     void treeFollowsTheEditor();
@@ -232,6 +234,42 @@ void ElementWindowTest::writesTheFilesOwnEncoding()
     shown.insert(eol < 0 ? shown.size() : eol, typed);
     const std::string bytes = EncodeSource(shown.toStdU16String(), format);
     QCOMPARE(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), saved);
+}
+
+void ElementWindowTest::colorsTokens_data()
+{
+    // One letter per character: M markup and names, T text, V value, R reference, C the word
+    // CDATA, P processing instruction, O comment; lines apart by "\n".
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("looks");
+    QTest::newRow("instruction") << "<?xml v=\"1\"?>" << "PPPPPPPPPPPPP";
+    QTest::newRow("comment with markup inside") << "<!-- a<b -->" << "OOOOOOOOOOOO";
+    QTest::newRow("comment over lines, then markup") << "<!-- x\ny -->\n<b/>" << "OOOOOO\nOOOOO\nMMMM";
+    QTest::newRow("values, references, text") << "<a k=\"v&amp;\">t&lt;x</a>" << "MMMMMVVRRRRRVMTRRRRTMMMM";
+    QTest::newRow("CDATA section") << "<![CDATA[<x>]]>" << "MMMCCCCCMTTTMMM";
+}
+
+void ElementWindowTest::colorsTokens()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, looks);
+    const QStringList lines = text.split(u'\n');
+    std::vector<std::u16string> owned;
+    for (const QString& line : lines)
+        owned.push_back(line.toStdU16String());
+    const std::vector<std::u16string_view> views(owned.begin(), owned.end());
+    const auto colored = ColorSource(views, ColoringPass{}, ColoringSource{});
+    QString shown;
+    const char codes[] = "MTVRCPO";
+    for (size_t l = 0; l < colored.size(); ++l) {
+        if (l > 0)
+            shown += u'\n';
+        for (uint8_t look : colored[l]) {
+            QVERIFY(!IsDifference(look));
+            shown += QLatin1Char(codes[static_cast<int>(TokenOf(look))]);
+        }
+    }
+    QCOMPARE(shown, looks);
 }
 
 void ElementWindowTest::opensOnlyBesideSideBySidePanes()
