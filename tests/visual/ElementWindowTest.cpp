@@ -35,7 +35,8 @@ namespace {
 QByteArray Bytes(std::string_view s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The editor's reading of a file: the format from its first bytes, the rest fed in chunks.
-std::u16string Decode(const QByteArray& file, const QString& declared, size_t chunk, SourceFormat& format)
+std::u16string Decode(const QByteArray& file, const QString& declared, size_t chunk, SourceFormat& format,
+                      size_t* invalid = nullptr)
 {
     const std::string_view all(file.constData(), static_cast<size_t>(file.size()));
     format = SourceFormat::Sense(all.substr(0, 1024), declared.toStdU16String());
@@ -45,6 +46,8 @@ std::u16string Decode(const QByteArray& file, const QString& declared, size_t ch
     for (size_t at = 0; at < body.size(); at += chunk)
         decoder.Feed(body.substr(at, chunk), false, text);
     decoder.Feed({}, true, text);
+    if (invalid)
+        *invalid = decoder.Invalid();
     format.encoding.lineEnd = DetectLineEnd(text);
     return text;
 }
@@ -164,23 +167,27 @@ void ElementWindowTest::readsEachEncoding_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<uint>("lineEnd");
     QTest::addColumn<uint>("codePage");
+    QTest::addColumn<bool>("invalid");  // bytes the encoding cannot read: the editor only shows the text
 
     const std::u16string doc = u"<a>\u20AC\U0001F600</a>\r\n<b/>";
     QTest::newRow("UTF-8, three- and four-byte characters across chunks, CR LF")
         << Bytes("<a>\xE2\x82\xAC\xF0\x9F\x98\x80</a>\r\n<b/>") << "UTF-8" << QString::fromStdU16String(doc) << 1u
-        << 65001u;
+        << 65001u << false;
     QTest::newRow("UTF-8 with byte-order mark, line feeds")
-        << Bytes("\xEF\xBB\xBF<a>x</a>\n<b/>") << "UTF-8" << "<a>x</a>\n<b/>" << 2u << 65001u;
+        << Bytes("\xEF\xBB\xBF<a>x</a>\n<b/>") << "UTF-8" << "<a>x</a>\n<b/>" << 2u << 65001u << false;
     QTest::newRow("UTF-16LE with byte-order mark") << QByteArray("\xFF\xFE", 2) + Utf16(doc, false) << "UTF-16"
-                                                   << QString::fromStdU16String(doc) << 1u << 1200u;
+                                                   << QString::fromStdU16String(doc) << 1u << 1200u << false;
     QTest::newRow("UTF-16BE without byte-order mark keeps its first character")
-        << Utf16(doc, true) << "UTF-16" << QString::fromStdU16String(doc) << 1u << 1201u;
+        << Utf16(doc, true) << "UTF-16" << QString::fromStdU16String(doc) << 1u << 1201u << false;
     QTest::newRow("UTF-16BE with byte-order mark")
-        << QByteArray("\xFE\xFF", 2) + Utf16(u"<a/>\r<b/>", true) << "UTF-16BE" << "<a/>\r<b/>" << 3u << 1201u;
+        << QByteArray("\xFE\xFF", 2) + Utf16(u"<a/>\r<b/>", true) << "UTF-16BE" << "<a/>\r<b/>" << 3u << 1201u << false;
     QTest::newRow("ISO-8859-1 by its declaration, carriage returns")
         << Bytes("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r<a>\xE9</a>") << "ISO-8859-1"
-        << QString::fromUtf8("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r<a>\xC3\xA9</a>") << 3u << 28591u;
-    QTest::newRow("no line break") << Bytes("<a/>") << "" << "<a/>" << 0u << 65001u;
+        << QString::fromUtf8("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r<a>\xC3\xA9</a>") << 3u << 28591u << false;
+    QTest::newRow("an encoding the system cannot read, read as UTF-8")
+        << Bytes("<?xml version=\"1.0\" encoding=\"ISO-8859-16\"?><a>\xE9</a>") << "ISO-8859-16"
+        << QString::fromUtf8("<?xml version=\"1.0\" encoding=\"ISO-8859-16\"?><a>\xEF\xBF\xBD</a>") << 0u << 65001u << true;
+    QTest::newRow("no line break") << Bytes("<a/>") << "" << "<a/>" << 0u << 65001u << false;
 }
 
 void ElementWindowTest::readsEachEncoding()
@@ -190,9 +197,12 @@ void ElementWindowTest::readsEachEncoding()
     QFETCH(QString, text);
     QFETCH(uint, lineEnd);
     QFETCH(uint, codePage);
+    QFETCH(bool, invalid);
     for (size_t chunk : {1u, 2u, 3u, 5u, 4096u}) {
         SourceFormat format;
-        const std::u16string read = Decode(file, declared, chunk, format);
+        size_t invalidBytes = 0;
+        const std::u16string read = Decode(file, declared, chunk, format, &invalidBytes);
+        QCOMPARE(invalidBytes > 0, invalid);
         QCOMPARE(QString::fromStdU16String(read), text);
         QCOMPARE(format.encoding.lineEnd, lineEnd);
         QCOMPARE(format.encoding.codePage, codePage);

@@ -411,7 +411,9 @@ void ElementWindow::UpdateHeaders()
         const SourceEditor& e = *m_editors[side];
         const QString path = e.HasDocument() ? e.Path() : m_window.Flow().FilePath(side);
         Tab(m_headers[side])->SetState(QFileInfo(path).fileName(), side == m_active, e.Modified());
-        m_headers[side]->setToolTip(path);
+        m_headers[side]->setToolTip(e.Unreadable() ? path + QStringLiteral("\nRead only: the file holds bytes that "
+                                                                          "its encoding cannot read")
+                                                   : path);
         m_headers[side]->setVisible(!path.isEmpty());
     }
 }

@@ -115,6 +115,7 @@ void SourceEditor::Forget()
     m_decoder.reset();
     m_document = nullptr;
     m_filled = false;
+    m_unreadable = false;
     m_lineMap.clear();
     m_colored.clear();
     m_internal = true;
@@ -191,12 +192,13 @@ void SourceEditor::FillStep()
 
 void SourceEditor::FinishFill()
 {
+    m_unreadable = m_decoder->Invalid() > 0;
     m_decoder.reset();
     m_end = QTextCursor();
     m_blockCount = document()->blockCount();
     BuildLineMap();
     m_colored.assign(static_cast<size_t>(m_blockCount), 0);
-    setReadOnly(false);
+    setReadOnly(m_unreadable);
     m_internal = true;
     moveCursor(QTextCursor::Start);
     m_internal = false;

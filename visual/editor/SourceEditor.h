@@ -33,6 +33,9 @@ public:
     // be opened.
     bool Fill(const QString& path, const XMLTree& document, int& error);
     bool Filled() const { return m_filled; }
+    // The file held bytes its encoding could not read: the text is shown but not edited, as
+    // saving it would not give the file back.
+    bool Unreadable() const { return m_unreadable; }
     bool Filling() const { return m_file != nullptr; }
     // The editor holds the text of a document (filled or filling).
     bool HasDocument() const { return m_document != nullptr; }
@@ -103,6 +106,7 @@ private:
     std::u16string m_carry;  // a carriage return held back for the next chunk
     bool m_firstChunk = true;
     bool m_filled = false;
+    bool m_unreadable = false;
     bool m_modified = false;
     bool m_internal = false;  // the editor itself changes the document (filling, colouring)
     bool m_selecting = false;

@@ -120,10 +120,14 @@ void SourceDecoder::Feed(std::string_view bytes, bool last, std::u16string& out)
             const auto b = static_cast<unsigned char>(ready[2 * i + 1]);
             out[base + i] = static_cast<char16_t>(swap ? (a << 8 | b) : (b << 8 | a));
         }
-        if (ready.size() % 2)
+        if (ready.size() % 2) {
             out += u'\uFFFD';
+            ++m_invalid;
+        }
     } else {
-        out += CodePages::Decode(m_codePage == 0 ? CodePages::kUtf8 : m_codePage, ready).text;
+        const DecodeResult decoded = CodePages::Decode(m_codePage == 0 ? CodePages::kUtf8 : m_codePage, ready);
+        out += decoded.text;
+        m_invalid += decoded.supported ? decoded.invalid : ready.size();
     }
     m_pending.erase(0, length);
 }

@@ -38,11 +38,15 @@ public:
     // Appends the text of every complete character of `bytes` (with what was held back before)
     // to `out`; `last` flushes everything.
     void Feed(std::string_view bytes, bool last, std::u16string& out);
+    // Byte sequences that named no character (each became U+FFFD): such a text would not be
+    // written back as it was read.
+    size_t Invalid() const { return m_invalid; }
 
 private:
     size_t CompleteLength(bool last) const;
     uint32_t m_codePage;
     std::string m_pending;
+    size_t m_invalid = 0;
 };
 
 // The end-of-line kind of the first line break of `text`: 2 "\n", 1 "\r\n", 3 "\r", 0 none.
