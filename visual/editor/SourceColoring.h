@@ -31,8 +31,9 @@ inline constexpr uint8_t kDifferenceBit = 0x80;
 inline SourceToken TokenOf(uint8_t look) { return static_cast<SourceToken>(look & 0x7F); }
 inline bool IsDifference(uint8_t look) { return (look & kDifferenceBit) != 0; }
 
-// How an element is marked: 0 not at all, 1 only its differing characters, 2 as a whole.
+// What a pass asks of the comparison; empty functions mark nothing.
 struct ColoringSource {
+    // How an element is marked: 0 not at all, 1 only its differing characters, 2 as a whole.
     std::function<int(const XMLNode&)> modeOf;
     // The runs of the element's attribute text and of its text against its partner (mode 1).
     std::function<void(const XMLNode&, HighlightRuns& attrRuns, HighlightRuns& textRuns)> runsOf;
