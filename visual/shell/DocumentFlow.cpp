@@ -102,6 +102,12 @@ void DocumentFlow::StartWithFiles(const QString& left, const QString& right)
 
 void DocumentFlow::CompareFilesCommand() { Append(Step::Of(Step::Kind::CompareFiles)); }
 
+void DocumentFlow::ReloadPaneAndCompare(int side, const QString& name)
+{
+    Append(Step::Load(side, name));
+    Append(Step::Of(Step::Kind::CompareFiles));
+}
+
 void DocumentFlow::AppendReloads()
 {
     for (int side = 0; side < 2; ++side) {
@@ -200,6 +206,11 @@ bool DocumentFlow::StartLoad(const Step& step)
     if (!Loader::IsUrl(name.toStdU16String()) && !OpensForReading(name)) {
         m_loadFailed = true;
         EndAttempt(side, step.name, Attempt::NotAttempted);
+        return false;
+    }
+    if (m_loadGuard && !m_loadGuard(side)) {
+        m_loadFailed = true;
+        EndAttempt(side, {}, Attempt::NotAttempted);
         return false;
     }
     XMLTreeView& pane = m_panes.Pane(side);

@@ -53,6 +53,13 @@ public:
     // Compare Elements (F6) on the selected elements of both panes; runs at once.
     bool CompareElementsCommand();
 
+    // A pane's file was saved by the element window: that pane is loaded again from `name`,
+    // then Compare Files runs.
+    void ReloadPaneAndCompare(int side, const QString& name);
+    // Asked before a pane's document is replaced by a load; a load it refuses is not attempted.
+    // The element window asks there about unsaved changes of that pane's text.
+    void SetLoadGuard(std::function<bool(int side)> guard) { m_loadGuard = std::move(guard); }
+
     // Stops the running load (it ends as cancelled) and drops the steps still waiting.
     void Cancel();
     // At shut-down: stops the loading thread; nothing runs afterwards.
@@ -139,6 +146,7 @@ private:
     Summary m_summary;
     // The selected element of each pane while Compare Files runs.
     std::array<XMLNode*, 2> m_kept{};
+    std::function<bool(int side)> m_loadGuard;
 
     // The running load.
     Step m_load;

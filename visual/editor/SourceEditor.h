@@ -1,0 +1,122 @@
+#pragma once
+// The text editor of one pane in the element window: the pane's file as text, filled in chunks
+// so that a large file never freezes the window, a line map from every line to the element that
+// starts on it (or the last one before it), lazy colouring of the visible lines only (a line is
+// never coloured twice until its text or the comparison changes), and the user's modifications.
+#include "visual/editor/SourceColoring.h"
+#include "visual/editor/SourceText.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <memory>
+#include <vector>
+
+namespace velmark {
+
+class SourceEditor : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    SourceEditor(int side, QWidget* parent = nullptr);
+    ~SourceEditor() override;
+
+    int Side() const { return m_side; }
+
+    // Empties the editor and forgets the document (its elements are about to go).
+    void Forget();
+    // Starts filling the editor from `path` for `document` (the pane's loaded document). Small
+    // files are read at once; larger ones in chunks from the event loop (Filled() tells when
+    // done, `filled` is emitted). False, with the error number in `error`, when the file cannot
+    // be opened.
+    bool Fill(const QString& path, const XMLTree& document, int& error);
+    bool Filled() const { return m_filled; }
+    // The file held bytes its encoding could not read: the text is shown but not edited, as
+    // saving it would not give the file back.
+    bool Unreadable() const { return m_unreadable; }
+    bool Filling() const { return m_file != nullptr; }
+    // The editor holds the text of a document (filled or filling).
+    bool HasDocument() const { return m_document != nullptr; }
+    const XMLTree* Document() const { return m_document; }
+
+    QString Path() const { return m_path; }
+    void SetPath(const QString& path) { m_path = path; }
+    const SourceFormat& Format() const { return m_format; }
+    std::u16string Text() const;
+
+    // The user changed the text since it was filled or saved.
+    bool Modified() const { return m_modified; }
+    void SetModified(bool modified);
+
+    // After elements were removed from the document: the line map is built again.
+    void RebuildLineMap() { BuildLineMap(); }
+    // The element of a line (line map), null when none starts on or before it.
+    const XMLNode* ElementAtLine(int line) const;
+    // Selects the element's name in its start tag; scrolls only when its line is above the first
+    // visible line or more than 5 lines below it, so that it becomes the second visible line.
+    void SelectElement(const XMLNode& node);
+    bool SelectingElement() const { return m_selecting; }
+    int FirstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
+
+    // How elements are marked; set once by the window.
+    void SetColoringSource(ColoringSource source) { m_source = std::move(source); }
+    // Colouring is allowed (no job of the loading thread rewrites the marks).
+    void SetColoringAllowed(bool allowed);
+    // Forgets every colour (after a comparison) and colours the visible lines again.
+    void ResetColoring();
+    // Colours the visible lines that are not coloured yet.
+    void ColorVisible();
+    int ColoredLineCount() const;
+
+signals:
+    void filled();
+    void modifiedChanged(bool modified);
+    // The user made a non-empty selection starting on `line`.
+    void selectionMade(int line);
+    void helpRequested();
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QTextDocument* NewDocument(bool withLayout);
+    void UseDocument(QTextDocument* doc);
+    void FillStep();
+    void FinishFill();
+    void BuildLineMap();
+    void OnContentsChange(int position, int removed, int added);
+    void ScheduleColoring();
+    // The "<" of the element's start tag: at or after its recorded position (the parser's
+    // position before the tag), within a few lines. False when it is not found.
+    bool FindStartTag(const XMLNode& node, int& line, int& column) const;
+    void ApplyLooks(int firstLine, const std::vector<std::vector<uint8_t>>& looks);
+
+    int m_side;
+    QString m_path;
+    SourceFormat m_format;
+    const XMLTree* m_document = nullptr;
+    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<SourceDecoder> m_decoder;
+    QTextCursor m_end;
+    std::u16string m_carry;  // a carriage return held back for the next chunk
+    bool m_firstChunk = true;
+    bool m_filled = false;
+    bool m_unreadable = false;
+    bool m_modified = false;
+    bool m_internal = false;  // the editor itself changes the document (filling, colouring)
+    bool m_selecting = false;
+    bool m_coloringAllowed = true;
+    bool m_coloringScheduled = false;
+    int m_blockCount = 1;
+    std::vector<const XMLNode*> m_lineMap;
+    std::vector<uint8_t> m_colored;  // per line
+    std::vector<int> m_coloredLines; // lines with colours, to forget them quickly
+    ColoringSource m_source;
+};
+
+}  // namespace velmark
