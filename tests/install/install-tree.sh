@@ -45,12 +45,13 @@ for program in "$bin"/*; do
   fi
 done
 
-# The installed program finds the installed library by itself, unless the library went to a
-# folder of the dynamic linker's own.
+# The installed folder program (it compares through the library) finds the installed library by
+# itself, unless the library went to a folder of the dynamic linker's own. tarvex carries the
+# library's code in itself.
 if [ -n "$INSTALL_RPATH" ]; then
-  loaded=$(ldd "$bin/tarvex" | awk '$1 == "libtarvex.so.5" { print $3 }')
+  loaded=$(ldd "$bin/dorvane" | awk '$1 == "libtarvex.so.5" { print $3 }')
   [ -n "$loaded" ] && [ "$(realpath "$loaded")" = "$(realpath "$lib/libtarvex.so.5")" ] ||
-    fail "tarvex does not load the installed library (it loads '$loaded')"
+    fail "dorvane does not load the installed library (it loads '$loaded')"
   run=()
 else
   run=(env "LD_LIBRARY_PATH=$lib")

@@ -136,11 +136,12 @@ void StatusAndBoxesTest::boxKeysAndHelp()
         QVERIFY(!box.isVisible());
         QCOMPARE(box.clickedButton(), box.button(c.expected));
     }
-    // Without a help window there is no dead button: it is disabled.
+    // Without a handler of its own the box shows its topic in the program's help window.
     QtMessageSink bare;
     QMessageBox box;
     bare.Prepare(box, SummaryBox());
-    QVERIFY(!box.button(QMessageBox::Help)->isEnabled());
+    box.button(QMessageBox::Help)->click();
+    QCOMPARE(LastHelpTopic(), QStringLiteral("htm/cmpimprove.htm"));
 }
 
 void StatusAndBoxesTest::helpOpensTheTopicFromTheWindowsBoxes()

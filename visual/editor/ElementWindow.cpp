@@ -218,6 +218,21 @@ ElementWindow::ElementWindow(MainWindow& window)
             for (SourceEditor* e : m_editors)
                 e->ResetColoring();
         });
+    // Replace, Synchronize and Insert release and add elements (they run before this, being
+    // attached first): no line may keep an element that is gone.
+    for (int id : {cmd::kReplaceElement, cmd::kSynchronizeElements, cmd::kInsertElement}) {
+        if (QAction* action = window.Action(id))
+            connect(action, &QAction::triggered, this, [this] {
+                for (int side = 0; side < 2; ++side) {
+                    SourceEditor& e = *m_editors[side];
+                    if (!e.HasDocument())
+                        continue;
+                    m_synced[side] = m_pending[side] = nullptr;
+                    e.RebuildLineMap();
+                    e.ResetColoring();
+                }
+            });
+    }
     for (int id : {cmd::kSplitHorizontally, cmd::kSplitVertically}) {
         if (QAction* action = window.Action(id))
             connect(action, &QAction::triggered, this, [this] {

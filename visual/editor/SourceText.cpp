@@ -6,6 +6,7 @@
 #include "platform/TextWriter.h"
 
 #include <cerrno>
+#include <limits>
 
 namespace velmark {
 namespace {
@@ -172,7 +173,9 @@ IoResult ReadSource(const std::string& path, std::u16string_view declaredName, S
 {
     std::string bytes;
     bool found = false;
-    IoResult read = ReadWholeFile(path, bytes, found);
+    // A document the panes could load is shown whatever its size; only non-regular files are
+    // refused.
+    IoResult read = ReadWholeFile(path, bytes, found, std::numeric_limits<uint64_t>::max());
     if (!read.Ok())
         return read;
     if (!found)
