@@ -11,6 +11,7 @@
 #include "visual/shell/StartRequest.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QStringList>
 
 #include <cstdio>
@@ -38,6 +39,8 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quarnelpro"));
+    // The installed icon of the desktop's theme (none in a build tree: the window has no icon).
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("quarnelpro")));
     // Qt's own arguments (-platform, -display, ...) are gone from argv now. File names keep
     // their bytes, also those that are not UTF-8 (the folder program passes such names on).
     arguments.clear();

@@ -1,6 +1,7 @@
 #include "folders/window/WindowProgram.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <cstdio>
 #include <string>
@@ -25,6 +26,8 @@ int RunWindowProgram(int argc, char** argv)
         return 2;
     }
     QApplication application(argc, argv);
+    // The installed icon of the desktop's theme (none in a build tree: the window has no icon).
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("dorvane")));
     std::vector<std::u16string> tokens;
     for (int i = 0; i < argc && tokens.size() < kMaxCommandTokens; ++i)
         tokens.push_back(PathFromNative(argv[i]));
