@@ -1,5 +1,12 @@
 #include "output/XmlWriter.h"
 
+#include <array>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velmark {
 
 namespace {
@@ -21,12 +28,12 @@ std::u16string_view Replacement(char16_t c, Markup what)
     }
 }
 
-bool IsRestrictedControl(char16_t c)
+constexpr bool IsRestrictedControl(char16_t c)
 {
     return c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
 }
 
-bool IsRestrictedC1(char16_t c)
+constexpr bool IsRestrictedC1(char16_t c)
 {
     return (c >= 0x7F && c <= 0x9F) && c != 0x85;
 }
@@ -49,23 +56,68 @@ std::u16string_view CharReference(char16_t c, char16_t (&buffer)[8])
 
 bool NeedsVersion11(std::u16string_view text)
 {
-    for (const char16_t c : text) {
-        if (c < 0x20 && IsRestrictedControl(c)) return true;
+    const char16_t* units = text.data();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Eight units at a time: any unit below U+0020 other than tab, line feed and carriage return.
+    const __m128i limit = _mm_set1_epi16(0x1F);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tab = _mm_set1_epi16(u'\t');
+    const __m128i lineFeed = _mm_set1_epi16(u'\n');
+    const __m128i carriageReturn = _mm_set1_epi16(u'\r');
+    for (; i + 8 <= text.size(); i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(v, limit), zero);
+        const __m128i allowed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, tab), _mm_cmpeq_epi16(v, lineFeed)),
+                                             _mm_cmpeq_epi16(v, carriageReturn));
+        if (_mm_movemask_epi8(_mm_andnot_si128(allowed, control)) != 0) return true;
+    }
+#endif
+    for (; i < text.size(); ++i) {
+        if (units[i] < 0x20 && IsRestrictedControl(units[i])) return true;
     }
     return false;
 }
+
+namespace {
+
+// How an ASCII unit is written in element or attribute text: as it is (0), replaced (1: the four
+// escaped characters and the control characters other than tab, line feed and carriage return),
+// or replaced only in a version 1.1 document (2: U+007F).
+constexpr std::array<uint8_t, 0x80> kAsciiClass = [] {
+    std::array<uint8_t, 0x80> special{};
+    for (char16_t c = 0; c < 0x20; ++c) special[c] = IsRestrictedControl(c) ? 1 : 0;
+    special[u'"'] = special[u'&'] = special[u'<'] = special[u'>'] = 1;
+    special[0x7F] = 2;
+    return special;
+}();
+
+}  // namespace
 
 void XmlWriter::WriteEscapedRuns(std::u16string_view text, Markup what, bool inComment)
 {
     std::size_t start = 0;
     bool afterHyphen = false;
     char16_t reference[8];
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
+    // Units at or above this one are ordinary unless they are in the C1 range (version 1.1) or
+    // the markers.
+    const uint8_t asciiLimit = m_version11 ? 2 : 1;
+    const char16_t* const units = text.data();
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        const char16_t c = units[i];
+        // Runs of ordinary characters go out in one piece.
+        if (!inComment) {
+            if (c < 0x80) {
+                if (kAsciiClass[c] == 0 || kAsciiClass[c] > asciiLimit) continue;
+            } else if (c != kValueOpen && c != kValueClose && !(m_version11 && IsRestrictedC1(c))) {
+                continue;
+            }
+        }
         std::u16string_view replacement = Replacement(c, what);
         if (IsRestrictedControl(c) || (m_version11 && IsRestrictedC1(c)))
             replacement = CharReference(c, reference);
-        if (inComment && text[i] == u'-') {
+        if (inComment && c == u'-') {
             // "--" may not stand inside a comment.
             if (afterHyphen) replacement = u"&#x2D;";
             afterHyphen = !afterHyphen;
