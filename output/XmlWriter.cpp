@@ -1,5 +1,6 @@
 #include "output/XmlWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -56,25 +57,13 @@ std::u16string_view CharReference(char16_t c, char16_t (&buffer)[8])
 
 bool NeedsVersion11(std::u16string_view text)
 {
-    const char16_t* units = text.data();
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // Eight units at a time: any unit below U+0020 other than tab, line feed and carriage return.
-    const __m128i limit = _mm_set1_epi16(0x1F);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i tab = _mm_set1_epi16(u'\t');
-    const __m128i lineFeed = _mm_set1_epi16(u'\n');
-    const __m128i carriageReturn = _mm_set1_epi16(u'\r');
-    for (; i + 8 <= text.size(); i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-        const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(v, limit), zero);
-        const __m128i allowed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, tab), _mm_cmpeq_epi16(v, lineFeed)),
-                                             _mm_cmpeq_epi16(v, carriageReturn));
-        if (_mm_movemask_epi8(_mm_andnot_si128(allowed, control)) != 0) return true;
-    }
-#endif
-    for (; i < text.size(); ++i) {
-        if (units[i] < 0x20 && IsRestrictedControl(units[i])) return true;
+    // Nearly every text has no unit below U+0020 at all; the smallest unit tells (a loop the
+    // compiler turns into vector code).
+    char16_t lowest = 0xFFFF;
+    for (const char16_t c : text) lowest = std::min(lowest, c);
+    if (lowest >= 0x20) return false;
+    for (const char16_t c : text) {
+        if (c < 0x20 && IsRestrictedControl(c)) return true;
     }
     return false;
 }
@@ -94,8 +83,53 @@ constexpr std::array<uint8_t, 0x80> kAsciiClass = [] {
 
 }  // namespace
 
+std::size_t XmlWriter::PutPlainAscii(std::u16string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::span<char> room = m_out.Room();
+        if (room.empty()) return text.size();  // the writer stopped: nothing more is written
+        const std::size_t n = std::min(room.size(), text.size() - i);
+        const char16_t* const units = text.data() + i;
+        char* const target = room.data();
+        std::size_t k = 0;
+#if defined(__SSE2__)
+        // Eight units at a time while none is above U+007E, a control character other than tab,
+        // line feed and carriage return, or one of " & < >.
+        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i controlLimit = _mm_set1_epi16(0x1F);
+        const __m128i delete_ = _mm_set1_epi16(0x7F);
+        for (; k + 8 <= n; k += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + k));
+            __m128i stop = _mm_cmpeq_epi16(_mm_and_si128(v, high), zero);
+            stop = _mm_andnot_si128(stop, _mm_set1_epi16(-1));
+            const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(v, controlLimit), zero);
+            const __m128i allowed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'\t')),
+                                                              _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\n'))),
+                                                 _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\r')));
+            stop = _mm_or_si128(stop, _mm_andnot_si128(allowed, control));
+            stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'"')),
+                                                   _mm_cmpeq_epi16(v, _mm_set1_epi16(u'&'))));
+            stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'<')),
+                                                   _mm_cmpeq_epi16(v, _mm_set1_epi16(u'>'))));
+            stop = _mm_or_si128(stop, _mm_cmpeq_epi16(v, delete_));
+            if (_mm_movemask_epi8(stop) != 0) break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(target + k), _mm_packus_epi16(v, v));
+        }
+#endif
+        for (; k < n && units[k] < 0x80 && kAsciiClass[units[k]] == 0; ++k) target[k] = static_cast<char>(units[k]);
+        m_out.Took(k);
+        i += k;
+        if (k < n) break;
+    }
+    return i;
+}
+
 void XmlWriter::WriteEscapedRuns(std::u16string_view text, Markup what, bool inComment)
 {
+    // Where plain ASCII is its own bytes, runs of it go straight into the writer's buffer.
+    const bool direct = !inComment && m_out.AsciiIsBytes();
     std::size_t start = 0;
     bool afterHyphen = false;
     char16_t reference[8];
@@ -104,13 +138,25 @@ void XmlWriter::WriteEscapedRuns(std::u16string_view text, Markup what, bool inC
     const uint8_t asciiLimit = m_version11 ? 2 : 1;
     const char16_t* const units = text.data();
     const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size; ++i) {
+    std::size_t i = 0;
+    for (;;) {
+        if (direct && i == start) start = i += PutPlainAscii(text.substr(i));
+        if (i >= size) break;
         const char16_t c = units[i];
         // Runs of ordinary characters go out in one piece.
         if (!inComment) {
             if (c < 0x80) {
-                if (kAsciiClass[c] == 0 || kAsciiClass[c] > asciiLimit) continue;
+                if (kAsciiClass[c] == 0 || kAsciiClass[c] > asciiLimit) {
+                    ++i;
+                    continue;
+                }
             } else if (c != kValueOpen && c != kValueClose && !(m_version11 && IsRestrictedC1(c))) {
+                ++i;
+                // The run so far goes to the converter, never between the halves of a pair.
+                if (direct && !(c >= 0xD800 && c <= 0xDBFF)) {
+                    m_out.Write(text.substr(start, i - start));
+                    start = i;
+                }
                 continue;
             }
         }
@@ -124,10 +170,11 @@ void XmlWriter::WriteEscapedRuns(std::u16string_view text, Markup what, bool inC
         } else {
             afterHyphen = false;
         }
+        ++i;
         if (replacement.empty()) continue;
-        m_out.Write(text.substr(start, i - start));
+        m_out.Write(text.substr(start, i - 1 - start));
         m_out.Write(replacement);
-        start = i + 1;
+        start = i;
     }
     m_out.Write(text.substr(start));
 }

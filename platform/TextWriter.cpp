@@ -13,6 +13,8 @@ namespace {
 
 // A buffered writer hands its bytes on once they fill this much.
 constexpr std::size_t kBufferedBytes = 256 * 1024;
+// Texts up to this length take the short way into the buffer.
+constexpr std::size_t kShortText = 32;
 
 // Copies units below 0x80 of `text` as bytes into `target`, at most `room` of them, up to the
 // first other unit; returns how many were copied.
@@ -49,6 +51,7 @@ void TextWriter::SetRecord(const Encoding& record)
     // Bytes already converted go out as they are, even when the new record stops the writer.
     Flush();
     m_record = record;
+    m_lineEnd = Encoding::LineEndText(record.lineEnd);
     // Opening a converter costs more than most texts: keep it while the code page stays.
     if (!m_encoder || m_encoder->CodePage() != record.codePage)
         m_encoder = std::make_unique<CodePages::Encoder>(record.codePage);
@@ -71,6 +74,13 @@ bool TextWriter::Flush()
     if (m_used != 0 && m_ok) m_ok = m_sink.Write(std::string_view(m_buffer.get(), m_used));
     m_used = 0;
     return m_ok;
+}
+
+std::span<char> TextWriter::Room()
+{
+    if (m_used == m_capacity) Flush();
+    if (!m_ok || !m_buffer) return {};
+    return {m_buffer.get() + m_used, m_capacity - m_used};
 }
 
 void TextWriter::Put(std::string_view bytes)
@@ -103,7 +113,22 @@ void TextWriter::Write(std::u16string_view text)
     if (text.empty() || !m_ok) return;
     // Plain ASCII goes straight into the buffer; the converter takes the rest from the first
     // other unit on.
-    if (m_buffered && m_utf8) text = PutAscii(text);
+    if (m_buffered && m_utf8) {
+        // Names and markup are short: copied without a test per unit, kept when all were ASCII.
+        if (text.size() <= kShortText && m_capacity - m_used >= kShortText) {
+            char* const target = m_buffer.get() + m_used;
+            char16_t seen = 0;
+            for (std::size_t k = 0; k < text.size(); ++k) {
+                seen |= text[k];
+                target[k] = static_cast<char>(text[k]);
+            }
+            if (seen < 0x80) {
+                m_used += text.size();
+                return;
+            }
+        }
+        text = PutAscii(text);
+    }
     if (text.empty() || !m_ok) return;
     m_converted.clear();
     m_unmappable += m_encoder->Append(text, m_converted, Unmappable::Reference);
@@ -112,7 +137,7 @@ void TextWriter::Write(std::u16string_view text)
 
 void TextWriter::WriteLineEnd()
 {
-    Write(Encoding::LineEndText(m_record.lineEnd));
+    Write(m_lineEnd);
 }
 
 void TextWriter::WriteByteOrderMark()

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,14 @@ public:
     // Hands whatever the buffer holds to the sink; returns Ok().
     bool Flush();
 
+    // For writers that encode plain ASCII themselves (the XML escaping): while this is true, a
+    // unit below 0x80 is written as the one byte of its value, and may be put straight into Room.
+    bool AsciiIsBytes() const { return m_buffered && m_utf8 && m_ok; }
+    // The free end of the buffer, handed on first when it is full; empty once the writer stopped.
+    // Bytes put there count once Took is called with their number.
+    std::span<char> Room();
+    void Took(std::size_t bytes) { m_used += bytes; }
+
     // True while every byte handed on reached the sink. Once false it stays false and nothing
     // more is written, so a caller learns at the end (after Flush) whether the whole text was
     // stored.
@@ -62,6 +71,7 @@ private:
 
     ByteSink& m_sink;
     Encoding m_record;
+    std::u16string_view m_lineEnd;  // the record's line end
     std::unique_ptr<CodePages::Encoder> m_encoder;
     std::unique_ptr<char[]> m_buffer;  // bytes not yet handed to the sink, when buffered
     std::size_t m_capacity = 0;
