@@ -58,6 +58,33 @@ TEST(XmlWriter, Escaping)
     }
 }
 
+TEST(XmlWriter, NeedsVersion11FindsRestrictedControlsAnywhere)
+{
+    // Each unit at every place of texts around the four-unit step, among neighbours that sit
+    // close to the limit (U+0020, U+0021) or far above it.
+    struct Case {
+        char16_t unit;
+        bool needs;
+    };
+    const Case cases[] = {{u'\x01', true}, {u'\x1F', true}, {u'\x0B', true}, {u'\0', true},
+                          {u'\t', false},  {u'\n', false},  {u'\r', false},  {u' ', false},
+                          {u'\x7F', false}, {u'\x85', false}, {u'\xFFFF', false}};
+    for (const Case& c : cases) {
+        for (const char16_t neighbour : {u' ', u'!', u'\xFFFF', u'\t'}) {
+            for (std::size_t size = 1; size <= 9; ++size) {
+                for (std::size_t at = 0; at < size; ++at) {
+                    std::u16string text(size, neighbour);
+                    text[at] = c.unit;
+                    EXPECT_EQ(NeedsVersion11(text), c.needs)
+                        << static_cast<int>(c.unit) << " at " << at << " of " << size << " among "
+                        << static_cast<int>(neighbour);
+                }
+            }
+        }
+    }
+    EXPECT_FALSE(NeedsVersion11(u""));
+}
+
 TEST(XmlWriter, BufferedEscapingWritesTheSameBytes)
 {
     // Every character the escaping treats apart, at each place in runs around the copy width,
