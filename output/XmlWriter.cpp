@@ -1,5 +1,14 @@
 #include "output/XmlWriter.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velmark {
 
 namespace {
@@ -21,12 +30,12 @@ std::u16string_view Replacement(char16_t c, Markup what)
     }
 }
 
-bool IsRestrictedControl(char16_t c)
+constexpr bool IsRestrictedControl(char16_t c)
 {
     return c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
 }
 
-bool IsRestrictedC1(char16_t c)
+constexpr bool IsRestrictedC1(char16_t c)
 {
     return (c >= 0x7F && c <= 0x9F) && c != 0x85;
 }
@@ -47,35 +56,147 @@ std::u16string_view CharReference(char16_t c, char16_t (&buffer)[8])
 
 }  // namespace
 
+namespace {
+
+// Whether a unit of `text` is below U+0020, four units at a time: such a unit borrows into its
+// own top bit when 0x20 is taken from every unit, and a borrow that reaches the next unit starts
+// at one, so a top bit set in the end means there is one.
+bool HasUnitBelowSpace(std::u16string_view text)
+{
+    constexpr std::uint64_t kSpaces = 0x0020002000200020u;
+    constexpr std::uint64_t kTopBits = 0x8000800080008000u;
+    const char16_t* const units = text.data();
+    std::uint64_t found = 0;
+    std::size_t i = 0;
+    for (; i + 4 <= text.size(); i += 4) {
+        std::uint64_t four;
+        std::memcpy(&four, units + i, sizeof four);
+        found |= (four - kSpaces) & ~four;
+    }
+    found &= kTopBits;
+    for (; i < text.size(); ++i) found |= units[i] < 0x20;
+    return found != 0;
+}
+
+}  // namespace
+
 bool NeedsVersion11(std::u16string_view text)
 {
+    // Nearly every text has no unit below U+0020 at all.
+    if (!HasUnitBelowSpace(text)) return false;
     for (const char16_t c : text) {
         if (c < 0x20 && IsRestrictedControl(c)) return true;
     }
     return false;
 }
 
+namespace {
+
+// How an ASCII unit is written in element or attribute text: as it is (0), replaced (1: the four
+// escaped characters and the control characters other than tab, line feed and carriage return),
+// or replaced only in a version 1.1 document (2: U+007F).
+constexpr std::array<uint8_t, 0x80> kAsciiClass = [] {
+    std::array<uint8_t, 0x80> special{};
+    for (char16_t c = 0; c < 0x20; ++c) special[c] = IsRestrictedControl(c) ? 1 : 0;
+    special[u'"'] = special[u'&'] = special[u'<'] = special[u'>'] = 1;
+    special[0x7F] = 2;
+    return special;
+}();
+
+}  // namespace
+
+std::size_t XmlWriter::PutPlainAscii(std::u16string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::span<char> room = m_out.Room();
+        if (room.empty()) return text.size();  // the writer stopped: nothing more is written
+        const std::size_t n = std::min(room.size(), text.size() - i);
+        const char16_t* const units = text.data() + i;
+        char* const target = room.data();
+        std::size_t k = 0;
+#if defined(__SSE2__)
+        // Eight units at a time while none is above U+007E, a control character other than tab,
+        // line feed and carriage return, or one of " & < >.
+        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i controlLimit = _mm_set1_epi16(0x1F);
+        const __m128i delete_ = _mm_set1_epi16(0x7F);
+        for (; k + 8 <= n; k += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + k));
+            __m128i stop = _mm_cmpeq_epi16(_mm_and_si128(v, high), zero);
+            stop = _mm_andnot_si128(stop, _mm_set1_epi16(-1));
+            const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(v, controlLimit), zero);
+            const __m128i allowed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'\t')),
+                                                              _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\n'))),
+                                                 _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\r')));
+            stop = _mm_or_si128(stop, _mm_andnot_si128(allowed, control));
+            stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'"')),
+                                                   _mm_cmpeq_epi16(v, _mm_set1_epi16(u'&'))));
+            stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'<')),
+                                                   _mm_cmpeq_epi16(v, _mm_set1_epi16(u'>'))));
+            stop = _mm_or_si128(stop, _mm_cmpeq_epi16(v, delete_));
+            if (_mm_movemask_epi8(stop) != 0) break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(target + k), _mm_packus_epi16(v, v));
+        }
+#endif
+        for (; k < n && units[k] < 0x80 && kAsciiClass[units[k]] == 0; ++k) target[k] = static_cast<char>(units[k]);
+        m_out.Took(k);
+        i += k;
+        if (k < n) break;
+    }
+    return i;
+}
+
 void XmlWriter::WriteEscapedRuns(std::u16string_view text, Markup what, bool inComment)
 {
+    // Where plain ASCII is its own bytes, runs of it go straight into the writer's buffer.
+    const bool direct = !inComment && m_out.AsciiIsBytes();
     std::size_t start = 0;
     bool afterHyphen = false;
     char16_t reference[8];
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
+    // Units at or above this one are ordinary unless they are in the C1 range (version 1.1) or
+    // the markers.
+    const uint8_t asciiLimit = m_version11 ? 2 : 1;
+    const char16_t* const units = text.data();
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    for (;;) {
+        if (direct && i == start) start = i += PutPlainAscii(text.substr(i));
+        if (i >= size) break;
+        const char16_t c = units[i];
+        // Runs of ordinary characters go out in one piece.
+        if (!inComment) {
+            if (c < 0x80) {
+                if (kAsciiClass[c] == 0 || kAsciiClass[c] > asciiLimit) {
+                    ++i;
+                    continue;
+                }
+            } else if (c != kValueOpen && c != kValueClose && !(m_version11 && IsRestrictedC1(c))) {
+                ++i;
+                // The run so far goes to the converter, never between the halves of a pair.
+                if (direct && !(c >= 0xD800 && c <= 0xDBFF)) {
+                    m_out.Write(text.substr(start, i - start));
+                    start = i;
+                }
+                continue;
+            }
+        }
         std::u16string_view replacement = Replacement(c, what);
         if (IsRestrictedControl(c) || (m_version11 && IsRestrictedC1(c)))
             replacement = CharReference(c, reference);
-        if (inComment && text[i] == u'-') {
+        if (inComment && c == u'-') {
             // "--" may not stand inside a comment.
             if (afterHyphen) replacement = u"&#x2D;";
             afterHyphen = !afterHyphen;
         } else {
             afterHyphen = false;
         }
+        ++i;
         if (replacement.empty()) continue;
-        m_out.Write(text.substr(start, i - start));
+        m_out.Write(text.substr(start, i - 1 - start));
         m_out.Write(replacement);
-        start = i + 1;
+        start = i;
     }
     m_out.Write(text.substr(start));
 }

@@ -54,6 +54,9 @@ public:
                                        std::u16string_view systemId);
 
 private:
+    // Puts the leading units of `text` that are plain ASCII written as they are straight into the
+    // buffer of the text writer (see TextWriter::AsciiIsBytes); returns how many.
+    std::size_t PutPlainAscii(std::u16string_view text);
     void WriteEscapedRuns(std::u16string_view text, Markup what, bool inComment);
 
     TextWriter& m_out;

@@ -121,38 +121,74 @@ int CreateTemp(const std::string& target, std::string& tempPath)
 
 }  // namespace
 
+AtomicReplacement::~AtomicReplacement()
+{
+    Discard();
+}
+
+IoResult AtomicReplacement::Open(const std::string& path)
+{
+    Discard();
+    m_path = path;
+    m_failure = IoResult();
+    if (const int error = LinkError(path); error != 0) return m_failure = IoResult::Failure(error, path, "cannot write");
+    RemoveStaleTemps(path);
+    m_fd = CreateTemp(path, m_tempPath);
+    if (m_fd < 0) return m_failure = IoResult::Failure(errno, path, "cannot create a temporary file beside");
+    struct stat old {};
+    if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(m_fd, old.st_mode & 07777) != 0) {
+        m_failure = IoResult::Failure(errno, path, "cannot set the permissions of");
+        Discard();
+    }
+    return m_failure;
+}
+
+bool AtomicReplacement::Write(std::string_view bytes)
+{
+    if (m_fd < 0 || !m_failure.Ok()) return false;
+    if (WriteAll(m_fd, bytes)) return true;
+    m_failure = IoResult::Failure(errno, m_path, "cannot write");
+    Discard();
+    return false;
+}
+
+IoResult AtomicReplacement::Commit()
+{
+    if (m_fd < 0) return m_failure.Ok() ? IoResult::Failure(EBADF, m_path, "cannot write") : m_failure;
+    const auto fail = [&](const char* action) {
+        m_failure = IoResult::Failure(errno, m_path, action);
+        Discard();
+        return m_failure;
+    };
+    if (::fsync(m_fd) != 0) return fail("cannot flush");
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0) return fail("cannot close");
+    // A link of another user planted while the file was written is not replaced either.
+    if (const int error = LinkError(m_path); error != 0) {
+        errno = error;
+        return fail("cannot write");
+    }
+    if (::rename(m_tempPath.c_str(), m_path.c_str()) != 0) return fail("cannot replace");
+    m_tempPath.clear();
+    FlushFolder(FolderOf(m_path));
+    return {};
+}
+
+void AtomicReplacement::Discard()
+{
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    if (!m_tempPath.empty()) ::unlink(m_tempPath.c_str());
+    m_tempPath.clear();
+}
+
 IoResult WriteFileAtomically(const std::string& path, std::string_view bytes)
 {
-    if (const int error = LinkError(path); error != 0) return IoResult::Failure(error, path, "cannot write");
-    const std::string& target = path;
-    RemoveStaleTemps(target);
-    std::string tempPath;
-    const int fd = CreateTemp(target, tempPath);
-    if (fd < 0) return IoResult::Failure(errno, path, "cannot create a temporary file beside");
-
-    const auto fail = [&](const char* action) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(tempPath.c_str());
-        return IoResult::Failure(error, path, action);
-    };
-    struct stat old {};
-    if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0)
-        return fail("cannot set the permissions of");
-    if (!WriteAll(fd, bytes)) return fail("cannot write");
-    if (::fsync(fd) != 0) return fail("cannot flush");
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(tempPath.c_str());
-        return IoResult::Failure(error, path, "cannot close");
-    }
-    if (::rename(tempPath.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(tempPath.c_str());
-        return IoResult::Failure(error, path, "cannot replace");
-    }
-    FlushFolder(FolderOf(target));
-    return {};
+    AtomicReplacement file;
+    if (IoResult opened = file.Open(path); !opened.Ok()) return opened;
+    if (!file.Write(bytes)) return file.Failure();
+    return file.Commit();
 }
 
 IoResult ReadWholeFile(const std::string& path, std::string& bytes, bool& found, uint64_t limit)

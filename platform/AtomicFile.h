@@ -32,6 +32,32 @@ struct IoResult {
 // shared folder) nothing is written and the error is kForeignLink.
 IoResult WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// WriteFileAtomically in steps, for a writer that hands its bytes over piece by piece: Open makes
+// the temporary file (after the link check and the removal of stale temporaries), Write adds to
+// it, Commit flushes it and renames it over the path. A file that is not committed is removed
+// when the object goes, and the path stays as it was. The first failure is kept: later calls do
+// nothing and Commit returns it.
+class AtomicReplacement {
+public:
+    AtomicReplacement() = default;
+    AtomicReplacement(const AtomicReplacement&) = delete;
+    AtomicReplacement& operator=(const AtomicReplacement&) = delete;
+    ~AtomicReplacement();
+
+    IoResult Open(const std::string& path);
+    bool Write(std::string_view bytes);
+    IoResult Commit();
+    // Removes the temporary file; the path stays as it was.
+    void Discard();
+    const IoResult& Failure() const { return m_failure; }
+
+private:
+    int m_fd = -1;
+    std::string m_path;
+    std::string m_tempPath;
+    IoResult m_failure;
+};
+
 // Read limits: settings and list files are small; the per-user store may grow larger.
 constexpr uint64_t kSettingsFileLimit = 4u << 20;
 constexpr uint64_t kStoreFileLimit = 64u << 20;

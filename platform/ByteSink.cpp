@@ -10,10 +10,39 @@
 
 namespace velmark {
 
+namespace {
+
+// Pieces at least this large go to the file straight away; smaller ones gather first.
+constexpr std::size_t kSinkBuffer = 256 * 1024;
+
+}  // namespace
+
+bool AtomicFileSink::Open()
+{
+    if (m_opened) return m_file.Failure().Ok();
+    m_opened = true;
+    return m_file.Open(m_path).Ok();
+}
+
+bool AtomicFileSink::Drain()
+{
+    if (m_buffer.empty()) return true;
+    const bool ok = Open() && m_file.Write(m_buffer);
+    m_buffer.clear();
+    return ok;
+}
+
 bool AtomicFileSink::Write(std::string_view bytes)
 {
-    if (m_committed) return false;
-    m_bytes.append(bytes);
+    if (m_committed || !m_file.Failure().Ok()) return false;
+    if (m_buffer.size() + bytes.size() <= kSinkBuffer) {
+        if (m_buffer.capacity() < kSinkBuffer) m_buffer.reserve(kSinkBuffer);
+        m_buffer.append(bytes);
+        return true;
+    }
+    if (!Drain()) return false;
+    if (bytes.size() >= kSinkBuffer) return Open() && m_file.Write(bytes);
+    m_buffer.append(bytes);
     return true;
 }
 
@@ -21,10 +50,12 @@ IoResult AtomicFileSink::Commit()
 {
     if (m_committed) return IoResult::Failure(EALREADY, m_path, "cannot write");
     m_committed = true;
-    IoResult result = WriteFileAtomically(m_path, m_bytes);
-    m_bytes.clear();
-    m_bytes.shrink_to_fit();
-    return result;
+    // An empty document still replaces the file.
+    const bool stored = Drain() && Open();
+    m_buffer.clear();
+    m_buffer.shrink_to_fit();
+    if (!stored) return m_file.Failure();
+    return m_file.Commit();
 }
 
 AppendFileSink::~AppendFileSink()

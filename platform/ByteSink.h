@@ -30,9 +30,10 @@ private:
     std::string m_bytes;
 };
 
-// Replaces (or creates) a file only once it is complete: the bytes gather in memory and
-// Commit() writes them through WriteFileAtomically (temporary file in the same folder, flush,
-// rename). Until Commit succeeds the file on disk is untouched; without Commit it never changes.
+// Replaces (or creates) a file only once it is complete: the bytes go through a large buffer
+// into a temporary file in the same folder as they come (see AtomicReplacement), and Commit()
+// flushes it and renames it over the path. Until Commit succeeds the file on disk is untouched;
+// without Commit it never changes and the temporary file is removed.
 class AtomicFileSink final : public ByteSink {
 public:
     explicit AtomicFileSink(std::string path) : m_path(std::move(path)) {}
@@ -41,10 +42,17 @@ public:
     // Writes the file. Call once: the sink takes no bytes afterwards.
     IoResult Commit();
     const std::string& Path() const { return m_path; }
+    // True while every byte could be stored so far (the temporary file took it).
+    bool Ok() const { return m_file.Failure().Ok(); }
 
 private:
+    bool Open();
+    bool Drain();
+
     std::string m_path;
-    std::string m_bytes;
+    std::string m_buffer;
+    AtomicReplacement m_file;
+    bool m_opened = false;
     bool m_committed = false;
 };
 

@@ -228,14 +228,6 @@ std::u16string TableReading(UConverter* converter, unsigned char byte)
     return U_SUCCESS(error) ? std::u16string(units, units + length) : std::u16string();
 }
 
-void AppendUtf8(std::string& out, char32_t cp)
-{
-    char bytes[U8_MAX_LENGTH];
-    std::int32_t length = 0;
-    U8_APPEND_UNSAFE(bytes, length, cp);
-    out.append(bytes, static_cast<std::size_t>(length));
-}
-
 void AppendUtf16(std::string& out, std::u16string_view text, bool bigEndian)
 {
     const std::size_t start = out.size();
@@ -324,6 +316,11 @@ CodePages::Encoder::~Encoder() = default;
 bool CodePages::Encoder::Supported() const
 {
     return m_state->route != Route::Unsupported;
+}
+
+bool CodePages::Encoder::IsUtf8() const
+{
+    return m_state->route == Route::Utf8;
 }
 
 std::size_t CodePages::Encoder::Append(std::u16string_view text, std::string& out, Unmappable how,
@@ -423,18 +420,28 @@ void CodePages::Encoder::State::AppendUnmappable(char32_t codePoint, std::string
 
 void CodePages::Encoder::State::AppendUtf8Text(std::u16string_view text, std::string& out)
 {
-    out.reserve(out.size() + text.size());
+    // Plain ASCII, the most common text by far, is copied unit by unit.
+    std::size_t used = out.size();
+    out.resize(used + text.size());
+    char* target = out.data() + used;
     std::size_t i = 0;
+    for (; i < text.size() && text[i] < 0x80; ++i) target[i] = static_cast<char>(text[i]);
+    if (i == text.size()) return;
+    // Each unit left takes at most three bytes (a surrogate pair four for its two units).
+    used += i;
+    out.resize(used + 3 * (text.size() - i));
+    target = out.data();
     while (i < text.size()) {
         char32_t cp;
         U16_NEXT(text.data(), i, text.size(), cp);
-        if (!U_IS_SURROGATE(cp)) {
-            AppendUtf8(out, cp);
-            continue;
+        if (U_IS_SURROGATE(cp)) {
+            context.Note(cp);
+            if (context.how != Unmappable::Reference) continue;
+            cp = 0xFFFD;
         }
-        context.Note(cp);
-        if (context.how == Unmappable::Reference) AppendUtf8(out, 0xFFFD);
+        U8_APPEND_UNSAFE(target, used, cp);
     }
+    out.resize(used);
 }
 
 EncodeResult CodePages::Encode(std::uint32_t codePage, std::u16string_view text, Unmappable how)

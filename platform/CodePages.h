@@ -84,6 +84,8 @@ public:
 
         std::uint32_t CodePage() const { return m_codePage; }
         bool Supported() const;
+        // The page is UTF-8 (ANSI included): plain ASCII units are their own bytes.
+        bool IsUtf8() const;
 
         // Appends the bytes of `text` to `out`. Each character the page cannot hold is
         // treated as `how` says and, when `unmappable` is given, appended to it. Returns the

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,19 +41,46 @@ public:
     // Unconverted bytes.
     void WriteBytes(std::string_view bytes);
 
-    // True while every byte reached the sink. Once false it stays false and nothing more is
-    // written, so a caller learns at the end whether the whole text was stored.
+    // With `on`, the bytes of the following calls gather in the writer's own large buffer and
+    // reach the sink in large pieces, and at Flush (or when the writer goes): for long documents.
+    // Without it (the default) every call reaches the sink before it returns.
+    void SetBuffered(bool on);
+    // Hands whatever the buffer holds to the sink; returns Ok().
+    bool Flush();
+
+    // For writers that encode plain ASCII themselves (the XML escaping): while this is true, a
+    // unit below 0x80 is written as the one byte of its value, and may be put straight into Room.
+    bool AsciiIsBytes() const { return m_buffered && m_utf8 && m_ok; }
+    // The free end of the buffer, handed on first when it is full; empty once the writer stopped.
+    // Bytes put there count once Took is called with their number.
+    std::span<char> Room();
+    void Took(std::size_t bytes) { m_used += bytes; }
+
+    // True while every byte handed on reached the sink. Once false it stays false and nothing
+    // more is written, so a caller learns at the end (after Flush) whether the whole text was
+    // stored.
     bool Ok() const { return m_ok; }
     // Characters written as references since the writer was made.
     std::size_t UnmappableCount() const { return m_unmappable; }
 
 private:
+    // Copies bytes into the buffer, handing it on whenever it is full.
+    void Put(std::string_view bytes);
+    // Copies the leading plain ASCII units of `text` into the buffer; returns the rest.
+    std::u16string_view PutAscii(std::u16string_view text);
+
     ByteSink& m_sink;
     Encoding m_record;
+    std::u16string_view m_lineEnd;  // the record's line end
     std::unique_ptr<CodePages::Encoder> m_encoder;
-    std::string m_bytes;  // conversion buffer, reused by every call
+    std::unique_ptr<char[]> m_buffer;  // bytes not yet handed to the sink, when buffered
+    std::size_t m_capacity = 0;
+    std::size_t m_used = 0;
+    std::string m_converted;  // the converter's output, reused by every call
     std::size_t m_unmappable = 0;
     bool m_ok = true;
+    bool m_buffered = false;
+    bool m_utf8 = false;
 };
 
 }  // namespace velmark

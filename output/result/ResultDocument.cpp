@@ -140,6 +140,7 @@ void ResultDocument::Write(TextWriter& out, const ResultRequest& request) const
     xml.SetVersion11(version11);
     ResultWalks walks(xml, m_options, m_engine, m_rules);
     walks.WriteBody(request.kind, *request.start);
+    out.Flush();
 }
 
 bool ResultDocument::SaveToFile(std::u16string_view path, const ResultRequest& request, MessageRouter& router,
@@ -151,11 +152,13 @@ bool ResultDocument::SaveToFile(std::u16string_view path, const ResultRequest& r
         ShowSystemError(router, location, name, error);
         return false;
     }
+    // The document streams into the sink's temporary file; without a commit it goes again.
     AtomicFileSink sink(file);
     TextWriter out(sink, OutputRecord(m_options, request.sourceRecord));
+    out.SetBuffered(true);
     Write(out, request);
-    if (!out.Ok()) {
-        // Only a record without a converter stops a writer over memory.
+    if (!out.Ok() && sink.Ok()) {
+        // The file took every byte handed to it: the record has no converter.
         ShowSystemError(router, location, name, EILSEQ);
         return false;
     }

@@ -68,8 +68,8 @@ public:
     {
     }
 
-    // Writes header and body into `out`, whose record becomes the output record. Nothing is
-    // written without a start element.
+    // Writes header and body into `out`, whose record becomes the output record, and flushes it.
+    // Nothing is written without a start element.
     void Write(TextWriter& out, const ResultRequest& request) const;
 
     // Writes the document to ResultPath(path). The file is replaced only once it is complete.

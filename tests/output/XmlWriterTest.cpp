@@ -1,4 +1,5 @@
 #include "output/XmlWriter.h"
+#include "platform/Utf.h"
 #include "tests/platform/codepages/EncodingTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include <memory>
+#include <vector>
 
 namespace velmark {
 namespace {
@@ -53,6 +55,67 @@ TEST(XmlWriter, Escaping)
         Output out(u"UTF-8");
         out.xml.WriteEscaped(c.text, c.what);
         EXPECT_EQ(out.sink.Bytes(), c.bytes);
+    }
+}
+
+TEST(XmlWriter, NeedsVersion11FindsRestrictedControlsAnywhere)
+{
+    // Each unit at every place of texts around the four-unit step, among neighbours that sit
+    // close to the limit (U+0020, U+0021) or far above it.
+    struct Case {
+        char16_t unit;
+        bool needs;
+    };
+    const Case cases[] = {{u'\x01', true}, {u'\x1F', true}, {u'\x0B', true}, {u'\0', true},
+                          {u'\t', false},  {u'\n', false},  {u'\r', false},  {u' ', false},
+                          {u'\x7F', false}, {u'\x85', false}, {u'\xFFFF', false}};
+    for (const Case& c : cases) {
+        for (const char16_t neighbour : {u' ', u'!', u'\xFFFF', u'\t'}) {
+            for (std::size_t size = 1; size <= 9; ++size) {
+                for (std::size_t at = 0; at < size; ++at) {
+                    std::u16string text(size, neighbour);
+                    text[at] = c.unit;
+                    EXPECT_EQ(NeedsVersion11(text), c.needs)
+                        << static_cast<int>(c.unit) << " at " << at << " of " << size << " among "
+                        << static_cast<int>(neighbour);
+                }
+            }
+        }
+    }
+    EXPECT_FALSE(NeedsVersion11(u""));
+}
+
+TEST(XmlWriter, BufferedEscapingWritesTheSameBytes)
+{
+    // Every character the escaping treats apart, at each place in runs around the copy width,
+    // next to non-ASCII units and surrogate pairs (whole and broken).
+    const std::u16string specials[] = {u"&", u"\"", u"<", u">", u"\x01", u"\x7F", u"\x80", u"\x85", u"\t\n\r",
+                                       u"\u08FE", u"\u08FF", u"\u00E9", u"\U0001F600", u"\xD83D", u"-", u"--"};
+    std::vector<std::u16string> texts;
+    for (const std::u16string& special : specials) {
+        for (std::size_t before : {0, 1, 7, 8, 9, 17}) {
+            texts.push_back(std::u16string(before, u'a') + special + std::u16string(before % 5, u'b'));
+        }
+    }
+    texts.push_back(std::u16string(600000, u'x') + u"&" + std::u16string(10, u'y'));
+    for (const bool version11 : {false, true}) {
+        for (const Markup what : {Markup::Text, Markup::AttributeText}) {
+            for (const char16_t* name : {u"UTF-8", u"Windows-1252"}) {
+                SCOPED_TRACE(testing::Message() << version11 << static_cast<int>(what) << ToUtf8(name));
+                Output plain(name);
+                Output buffered(name);
+                buffered.text.SetBuffered(true);
+                for (Output* out : {&plain, &buffered}) {
+                    out->xml.SetVersion11(version11);
+                    for (const std::u16string& text : texts) {
+                        out->xml.WriteEscaped(text, what);
+                        out->xml.WriteComment(text, what);
+                    }
+                }
+                ASSERT_TRUE(buffered.text.Flush());
+                EXPECT_TRUE(buffered.sink.Bytes() == plain.sink.Bytes());
+            }
+        }
     }
 }
 

@@ -37,6 +37,41 @@ TEST(ByteSink, AtomicFileFailureLeavesNothingBehind)
     EXPECT_TRUE(test::FolderEntries(folder.Path()).empty());
 }
 
+TEST(ByteSink, AtomicFileStreamsLargeDocumentsBesideTheOldFile)
+{
+    test::ScratchFolder folder;
+    const std::string path = folder / "result.xml";
+    test::WriteFile(path, "old contents");
+    std::string expected;
+    {
+        AtomicFileSink sink(path);
+        for (std::size_t i = 0; expected.size() < (3u << 20); ++i) {
+            // Small and large pieces, so that both the buffer and the straight path are used.
+            const std::string piece(i % 7 == 0 ? 700000 : 1 + i % 5000, static_cast<char>('a' + i % 26));
+            ASSERT_TRUE(sink.Write(piece));
+            expected += piece;
+        }
+        EXPECT_EQ(test::FolderEntries(folder.Path()).size(), 2u) << "the temporary file grows as bytes come";
+        EXPECT_EQ(test::ReadFile(path), "old contents");
+        ASSERT_TRUE(sink.Commit().Ok());
+    }
+    EXPECT_EQ(test::ReadFile(path), expected);
+    EXPECT_EQ(test::FolderEntries(folder.Path()), std::vector<std::string>{"result.xml"});
+
+    // Without a commit the temporary file goes and the file stays.
+    {
+        AtomicFileSink sink(path);
+        ASSERT_TRUE(sink.Write(std::string(1u << 20, 'z')));
+    }
+    EXPECT_EQ(test::ReadFile(path), expected);
+    EXPECT_EQ(test::FolderEntries(folder.Path()), std::vector<std::string>{"result.xml"});
+
+    // An empty document still replaces the file.
+    AtomicFileSink empty(path);
+    ASSERT_TRUE(empty.Commit().Ok());
+    EXPECT_EQ(test::ReadFile(path), "");
+}
+
 TEST(ByteSink, AppendFileAddsToTheEnd)
 {
     test::ScratchFolder folder;

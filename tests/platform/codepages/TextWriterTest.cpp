@@ -1,5 +1,6 @@
 #include "platform/ByteSink.h"
 #include "platform/TextWriter.h"
+#include "platform/Utf.h"
 #include "tests/platform/codepages/EncodingTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,38 @@ TEST(TextWriter, StopsAtTheFirstRefusedWrite)
     EXPECT_FALSE(writer.Ok());
     EXPECT_EQ(sink.calls, 2) << "nothing is written after a failure";
     EXPECT_EQ(sink.taken, "abc");
+}
+
+TEST(TextWriter, BufferedWritingGivesTheSameBytesInLargePieces)
+{
+    // ASCII runs of every length around the copy width, next to non-ASCII units, lone and
+    // paired surrogates, and a run longer than the buffer.
+    std::u16string mixed;
+    for (std::size_t n = 0; n < 40; ++n) {
+        mixed.append(n, u'a' + static_cast<char16_t>(n % 26));
+        mixed += n % 3 == 0 ? u"\u00E9" : n % 3 == 1 ? u"\U0001F600" : u"\xD800";
+    }
+    const std::u16string texts[] = {u"<", u"name", u"", mixed, std::u16string(300000, u'x') + u"\u4E2D", u"\x7F\x80z"};
+    for (const char16_t* name : {u"UTF-8", u"<none>", u"UTF-16", u"Windows-1252", u"UTF-7"}) {
+        SCOPED_TRACE(ToUtf8(name));
+        StringSink plain;
+        TextWriter direct(plain, Record(name, Encoding::kCrLf));
+        ShortSink pieces(1u << 30);
+        TextWriter buffered(pieces, Record(name, Encoding::kCrLf));
+        buffered.SetBuffered(true);
+        for (TextWriter* writer : {&direct, &buffered}) {
+            writer->WriteByteOrderMark();
+            for (const std::u16string& text : texts) {
+                writer->Write(text);
+                writer->WriteLineEnd();
+            }
+        }
+        EXPECT_LT(pieces.taken.size(), plain.Bytes().size()) << "the buffer holds the tail until Flush";
+        EXPECT_TRUE(buffered.Flush());
+        EXPECT_EQ(pieces.taken, plain.Bytes());
+        EXPECT_EQ(buffered.UnmappableCount(), direct.UnmappableCount());
+        EXPECT_LE(pieces.calls, 4);
+    }
 }
 
 TEST(TextWriter, ARecordWithoutConverterWritesNothing)
