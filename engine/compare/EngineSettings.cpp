@@ -24,7 +24,7 @@ EngineSettings EngineSettings::From(const CompareOptions& options, MatchThreshol
     s.uniqueAttributes = options.UniqueAttributes != 0;
     s.ignoreOrderElements = options.IgnoreOrderElements != 0;
     s.limits = options.Limits();
-    s.compareLevel = options.CompareLevel <= 3 ? options.CompareLevel : LevelOf(s.limits);
+    s.compareLevel = options.CompareLevel <= CompareLevelValue::Full ? options.CompareLevel : LevelOf(s.limits);
     s.thresholds = thresholds;
     return s;
 }

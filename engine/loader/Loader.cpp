@@ -225,11 +225,11 @@ void Loader::ConfigureParser()
     r.setFeature(XMLUni::fgXercesContinueAfterFatalError, o.ContinueAfterFatalError);
     r.setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, o.DoNamespaces);
     r.setFeature(XMLUni::fgSAX2CoreNameSpaces, o.DoNamespaces);
-    r.setFeature(XMLUni::fgXercesLoadExternalDTD, o.SchemaValidation != 1);
-    r.setFeature(XMLUni::fgSAX2CoreValidation, o.SchemaValidation != 1);
-    r.setFeature(XMLUni::fgXercesDynamic, o.SchemaValidation == 0);
+    r.setFeature(XMLUni::fgXercesLoadExternalDTD, o.SchemaValidation != SchemaValidationValue::Never);
+    r.setFeature(XMLUni::fgSAX2CoreValidation, o.SchemaValidation != SchemaValidationValue::Never);
+    r.setFeature(XMLUni::fgXercesDynamic, o.SchemaValidation == SchemaValidationValue::Auto);
     const ExternalSchemaLocation& location = o.SchemaLocation();
-    if (o.SchemaValidation == 2 && o.UseExternalSchema && location.IsSchemaFile()) {
+    if (o.SchemaValidation == SchemaValidationValue::Always && o.UseExternalSchema && location.IsSchemaFile()) {
         const std::u16string path = o.PathToExternalSchema();
         r.setProperty(XMLUni::fgXercesSchemaExternalNoNameSpaceSchemaLocation, const_cast<char16_t*>(path.c_str()));
     } else {
@@ -237,7 +237,7 @@ void Loader::ConfigureParser()
     }
     // "Never" reads no schema either; every external lookup goes through the handlers' resolver,
     // which opens regular files only and fetches addresses within bounds.
-    r.setFeature(XMLUni::fgXercesLoadSchema, o.SchemaValidation != 1);
+    r.setFeature(XMLUni::fgXercesLoadSchema, o.SchemaValidation != SchemaValidationValue::Never);
     r.setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
     m_impl->security.setEntityExpansionLimit(m_impl->limits.maxEntityExpansions);
     r.setProperty(XMLUni::fgXercesSecurityManager, &m_impl->security);

@@ -487,7 +487,7 @@ xercesc::InputSource* SAX2CountHandlers::resolveEntity(xercesc::XMLResourceIdent
     CompareOptions& options = *m_session.options;
     const std::u16string_view systemId = View(resource->getSystemId());
     // "Never" reads nothing outside the document: an external entity is empty.
-    if (options.SchemaValidation == 1)
+    if (options.SchemaValidation == SchemaValidationValue::Never)
         return EmptySource(systemId);
     ExternalSchemaLocation& location = options.SchemaLocation();
     if (options.UseExternalSchema && !location.Empty()) {

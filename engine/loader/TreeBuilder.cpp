@@ -20,7 +20,7 @@ namespace {
 AttributeValueHash ValueHashOf(std::u16string_view value, const CompareOptions& options)
 {
     AttributeValueHash r;
-    if (options.NormalizeDate != 0 && value.size() > 5) {
+    if (options.NormalizeDate != DateModeValue::None && value.size() > 5) {
         if (const auto date = NormalizeDateValue(value, options.FlagNormalizeDate)) {
             r.isDate = true;
             r.date = *date;

@@ -9,21 +9,21 @@ void CompareOptions::ResetCommon()
     SchemaFullChecking = false;
     ValidationErrorAsFatal = false;
     ContinueAfterFatalError = false;
-    SchemaValidation = 0;
+    SchemaValidation = SchemaValidationValue::Auto;
     UseExternalSchema = 0;
     ShowErrorMessages = 1;
     LogErrorMessages = 0;
     ConsoleOutput = 1;
     MessageBoxOutput = 1;
 
-    CompareLevel = 3;
+    CompareLevel = CompareLevelValue::Full;
     FlagComparsion = 0;
     IgnoreAttributes = 0;
     UniqueAttributes = 0;
     IgnoreValues = 0;
     IgnoreNamespaces = 0;
     IgnoreOrderElements = 1;
-    SetNormalizeDate(0);
+    SetNormalizeDate(DateModeValue::None);
     NormalizeNumber = 0;
     DecimalPlaces = -1;
     SignificantFigures = 0;
@@ -76,10 +76,10 @@ void CompareOptions::SetCompareLevel(uint32_t level)
 void CompareOptions::RecomputeLimits()
 {
     switch (CompareLevel) {
-    case 0: m_limits = {true, false, 0, 0}; break;
-    case 1: m_limits = {false, false, 11, 26}; break;
-    case 2: m_limits = {false, false, 21, 101}; break;
-    case 3: m_limits = {false, true, 0, 0}; break;
+    case CompareLevelValue::Strict: m_limits = {true, false, 0, 0}; break;
+    case CompareLevelValue::Fast: m_limits = {false, false, 11, 26}; break;
+    case CompareLevelValue::Normal: m_limits = {false, false, 21, 101}; break;
+    case CompareLevelValue::Full: m_limits = {false, true, 0, 0}; break;
     default: break;  // an unknown level keeps the limits of the previous one
     }
 }
@@ -87,18 +87,20 @@ void CompareOptions::RecomputeLimits()
 void CompareOptions::SetNormalizeDate(uint32_t mode)
 {
     NormalizeDate = mode;
-    FlagNormalizeDate = mode == 2 ? 2u : mode == 3 ? 1u : 0u;
+    FlagNormalizeDate = mode == DateModeValue::OnlyDate   ? 2u
+                        : mode == DateModeValue::OnlyTime ? 1u
+                                                          : 0u;
 }
 
 uint32_t CompareOptions::EffectiveDateMode() const
 {
-    if (NormalizeDate == 0)
-        return 0;
+    if (NormalizeDate == DateModeValue::None)
+        return DateModeValue::None;
     if (FlagNormalizeDate == 1)
-        return 3;
+        return DateModeValue::OnlyTime;
     if (FlagNormalizeDate == 2)
-        return 2;
-    return 1;
+        return DateModeValue::OnlyDate;
+    return DateModeValue::DateAndTime;
 }
 
 }  // namespace velmark

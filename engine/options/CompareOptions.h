@@ -17,6 +17,29 @@ struct CompareLevelLimits {
     uint32_t productBelow = 0;     // the product of both sides' unpaired counts must be below this
 };
 
+// Values of `SchemaValidation`.
+struct SchemaValidationValue {
+    static constexpr uint32_t Auto = 0;    // validate when the document names a grammar
+    static constexpr uint32_t Never = 1;   // read nothing outside the document
+    static constexpr uint32_t Always = 2;
+};
+
+// Values of `CompareLevel`.
+struct CompareLevelValue {
+    static constexpr uint32_t Strict = 0;
+    static constexpr uint32_t Fast = 1;
+    static constexpr uint32_t Normal = 2;
+    static constexpr uint32_t Full = 3;
+};
+
+// Values of `NormalizeDate`.
+struct DateModeValue {
+    static constexpr uint32_t None = 0;
+    static constexpr uint32_t DateAndTime = 1;
+    static constexpr uint32_t OnlyDate = 2;
+    static constexpr uint32_t OnlyTime = 3;
+};
+
 struct CompareOptions {
     // Parser settings.
     bool DoNamespaces = true;
@@ -24,7 +47,7 @@ struct CompareOptions {
     bool SchemaFullChecking = false;
     bool ValidationErrorAsFatal = false;
     bool ContinueAfterFatalError = false;
-    uint32_t SchemaValidation = 0;   // 0 Auto, 1 Never, 2 Always
+    uint32_t SchemaValidation = SchemaValidationValue::Auto;  // SchemaValidationValue
     uint32_t UseExternalSchema = 0;
     uint32_t AllowNonPrintableChars = 0;
     uint32_t XMLElementCaseSensitive = 1;
@@ -35,14 +58,14 @@ struct CompareOptions {
     uint32_t MessageBoxOutput = 1;
 
     // Comparison settings.
-    uint32_t CompareLevel = 3;       // 0 Strict, 1 Fast, 2 Normal, 3 Full
+    uint32_t CompareLevel = CompareLevelValue::Full;  // CompareLevelValue
     uint32_t FlagComparsion = 0;     // bit 0 ignore white space, bit 1 ignore case
     uint32_t IgnoreAttributes = 0;
     uint32_t UniqueAttributes = 0;
     uint32_t IgnoreValues = 0;
     uint32_t IgnoreNamespaces = 0;
     uint32_t IgnoreOrderElements = 1;
-    uint32_t NormalizeDate = 0;      // 0 None, 1 Date And Time, 2 Only Date, 3 Only Time
+    uint32_t NormalizeDate = DateModeValue::None;  // DateModeValue
     uint32_t FlagNormalizeDate = 0;  // derived from NormalizeDate: 2 only date, 1 only time
     uint32_t NormalizeNumber = 0;
     int32_t DecimalPlaces = -1;      // -1 not used, else 0..10
