@@ -19,6 +19,7 @@
 // Every message of this step goes through the router with the switches of the settings at
 // that moment.
 #include "engine/options/CompareOptions.h"
+#include "library/tarvex.h"
 #include "platform/MessageOutput.h"
 
 #include <cstdint>
@@ -28,14 +29,15 @@ namespace velmark {
 
 class Rules;
 
-inline constexpr uint32_t kOutputKindMask = 0x3FF;
-inline constexpr uint32_t kBatchMode = 0x1000;
-inline constexpr uint32_t kLogMode = 0x2000;
+// The flags of tarvex.h.
+inline constexpr uint32_t kOutputKindMask = TARVEX_OUTPUT_KIND_MASK;
+inline constexpr uint32_t kBatchMode = TARVEX_BATCH_MODE;
+inline constexpr uint32_t kLogMode = TARVEX_LOG_MODE;
 
 class CallSettings {
 public:
     static constexpr int kSettled = 0;
-    static constexpr int kSettingsFileNotOpened = 4;
+    static constexpr int kSettingsFileNotOpened = TARVEX_SETTINGS_NOT_OPENED;
 
     // All three must outlive the object.
     CallSettings(CompareOptions& options, Rules& rules, MessageRouter& router)

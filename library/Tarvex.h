@@ -22,6 +22,7 @@
 #include "library/CallbackSink.h"
 #include "library/HeldMessages.h"
 #include "library/ComparisonReport.h"
+#include "library/tarvex.h"
 #include "platform/Encoding.h"
 #include "platform/MessageOutput.h"
 
@@ -36,11 +37,12 @@ namespace velmark {
 
 class Tarvex {
 public:
-    static constexpr int kIdentical = 0;
-    static constexpr int kChangedOnly = 1;
-    static constexpr int kAddedOrDeleted = 2;
-    static constexpr int kInvalidArguments = 3;
-    static constexpr int kFailed = 6;
+    // The result codes of tarvex.h.
+    static constexpr int kIdentical = TARVEX_IDENTICAL;
+    static constexpr int kChangedOnly = TARVEX_CHANGED_ONLY;
+    static constexpr int kAddedOrDeleted = TARVEX_ADDED_OR_DELETED;
+    static constexpr int kInvalidArguments = TARVEX_INVALID_ARGUMENTS;
+    static constexpr int kFailed = TARVEX_LOAD_FAILED;
 
     // Initialises the parser library and creates the reader.
     Tarvex();
