@@ -2,8 +2,8 @@
 // Documents, DTDs, entities and schemas named by http and ftp addresses are fetched here, never
 // by the parser library's own network code, which waits without limit. Every fetch has a
 // connect time limit, a total time limit and a size limit; crossing one fails the fetch with a
-// parser exception that names the address and the limit. https addresses are refused: no
-// secure transport is available to this layer that could be held to those limits.
+// parser exception that names the address and the limit. https servers must show a certificate
+// that the system's store trusts.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +20,10 @@ struct NetLimits {
 NetLimits CurrentNetLimits();
 void SetNetLimits(const NetLimits& limits);
 
+// Trusts the certificates in the PEM file at `path` instead of the system's store (tests serve
+// their own certificate); empty returns to the system's store. Verification stays on.
+void SetNetTrustFile(const std::string& path);
+
 // Replaces the parser library's network accessor by the bounded one. Called once after the
 // library is initialised.
 void InstallBoundedNetAccessor();
@@ -35,8 +39,8 @@ struct FetchResult {
 // grammar that could not be fetched comes without a place; this names it.
 std::u16string TakeLastFailedFetch();
 
-// Fetches an http:// or ftp:// address within `limits` (redirects of http are followed, at
-// most five, to http addresses only).
+// Fetches an http://, https:// or ftp:// address within `limits` (redirects of http and https
+// are followed, at most five, to http and https addresses only).
 FetchResult FetchUrl(std::string_view url, const NetLimits& limits);
 
 }  // namespace velmark

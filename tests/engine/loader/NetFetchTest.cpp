@@ -1,16 +1,18 @@
-// Documents, DTDs and entities at http and ftp addresses: fetched within time and size limits,
-// from servers on the loopback interface that answer, stay silent or send too much.
+// Documents, DTDs and entities at http, https and ftp addresses: fetched within time and size
+// limits, from servers on the loopback interface that answer, stay silent or send too much.
 #include "tests/engine/TestUtil.h"
 
 #include "engine/loader/NetFetch.h"
 #include "platform/Utf.h"
 
+#include <gnutls/gnutls.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -186,13 +188,15 @@ TEST(NetFetch, SilentServersAndLargeAnswersAreBounded)
         std::u16string_view says;
     };
     const std::u16string schemaUrl = u"at " + FromUtf8(silent.Url("/r.xsd")) + u"\n";
+    uint16_t closedPort = 0;
+    ::close(Listen(closedPort));
     const Case cases[] = {
         {"document that never comes", silent.Url("/doc.xml"), u"no complete answer within the time limit"},
+        {"nobody listens", "http://127.0.0.1:" + std::to_string(closedPort) + "/doc.xml", u"Connection refused"},
         {"document larger than the limit", flood.Url("/doc.xml"), u"larger than 100000 bytes"},
         {"DTD that never comes", dtdServer.Url("/doc.xml"), u"no complete answer within the time limit"},
         {"schema that never comes: its address is named", schemaServer.Url("/doc.xml"),
          schemaUrl},
-        {"https is refused", "https://127.0.0.1:9/doc.xml", u"https addresses are not fetched"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -237,6 +241,8 @@ TEST(NetFetch, FtpPassiveRetrieval)
                 ::close(d);
                 reply("226 done");
                 break;
+            } else {
+                reply("502 not implemented");
             }
         }
         ::close(c);
@@ -249,6 +255,121 @@ TEST(NetFetch, FtpPassiveRetrieval)
     EXPECT_EQ(r.body, "<r><a>by ftp</a></r>");
     EXPECT_NE(commands.find("USER anonymous"), std::string::npos);
     EXPECT_NE(commands.find("RETR dir/doc one.xml"), std::string::npos);
+}
+
+std::string TestCertificate(const char* file) { return std::string(VELMARK_FIXTURES) + "/tls/" + file; }
+
+// A TLS server on the loopback interface with the test certificate, answering GET requests
+// through `answer` (path to the whole HTTP answer).
+class LocalTlsServer {
+public:
+    explicit LocalTlsServer(std::function<std::string(const std::string& request)> answer)
+        : m_answer(std::move(answer)), m_listen(Listen(m_port))
+    {
+        gnutls_certificate_allocate_credentials(&m_credentials);
+        m_loaded = gnutls_certificate_set_x509_key_file(m_credentials, TestCertificate("cert.pem").c_str(),
+                                                        TestCertificate("key.pem").c_str(), GNUTLS_X509_FMT_PEM) >= 0;
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~LocalTlsServer()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listen);
+        gnutls_certificate_free_credentials(m_credentials);
+    }
+    bool Loaded() const { return m_loaded; }
+    std::string Url(std::string_view host, std::string_view path) const
+    {
+        return "https://" + std::string(host) + ":" + std::to_string(m_port) + std::string(path);
+    }
+
+private:
+    void Run()
+    {
+        while (!m_stop) {
+            pollfd p{m_listen, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0)
+                continue;
+            timeval wait{2, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+            Serve(fd);
+            ::close(fd);
+        }
+    }
+    void Serve(int fd)
+    {
+        gnutls_session_t session;
+        gnutls_init(&session, GNUTLS_SERVER);
+        gnutls_set_default_priority(session);
+        gnutls_credentials_set(session, GNUTLS_CRD_CERTIFICATE, m_credentials);
+        gnutls_transport_set_int(session, fd);
+        int status;
+        do
+            status = gnutls_handshake(session);
+        while (status < 0 && !gnutls_error_is_fatal(status));
+        if (status >= 0) {
+            std::string request;
+            char buffer[4096];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t n = gnutls_record_recv(session, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                request.append(buffer, static_cast<size_t>(n));
+            }
+            const std::string answer = m_answer(request);
+            gnutls_record_send(session, answer.data(), answer.size());
+            gnutls_bye(session, GNUTLS_SHUT_WR);
+        }
+        gnutls_deinit(session);
+    }
+
+    std::function<std::string(const std::string&)> m_answer;
+    uint16_t m_port = 0;
+    int m_listen;
+    gnutls_certificate_credentials_t m_credentials = nullptr;
+    bool m_loaded = false;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// Trusts the test certificate for the duration of a test.
+class TrustTestCertificate {
+public:
+    TrustTestCertificate() { SetNetTrustFile(TestCertificate("cert.pem")); }
+    ~TrustTestCertificate() { SetNetTrustFile(""); }
+};
+
+TEST(NetFetch, HttpsWithAVerifiedCertificate)
+{
+    ShortLimits limits;
+    LocalTlsServer server([](const std::string& request) {
+        if (request.rfind("GET /doc.xml ", 0) == 0)
+            return HttpOk("<!DOCTYPE r SYSTEM 'r.dtd'><r><a>&e;</a></r>");
+        if (request.rfind("GET /r.dtd ", 0) == 0)
+            return HttpOk("<!ELEMENT r (a)><!ELEMENT a (#PCDATA)><!ENTITY e 'by https'>");
+        return std::string("HTTP/1.0 404 Not Found\r\n\r\n");
+    });
+    ASSERT_TRUE(server.Loaded());
+    {
+        TrustTestCertificate trust;
+        for (const char* host : {"127.0.0.1", "localhost"}) {
+            SCOPED_TRACE(host);
+            const UrlLoad r = LoadUrl(server.Url(host, "/doc.xml"));
+            ASSERT_EQ(r.outcome, LoadOutcome::Loaded) << ToUtf8(r.messages);
+            EXPECT_EQ(r.tree->root->firstChild->Text(), u"by https");
+        }
+        const FetchResult missing = FetchUrl(server.Url("127.0.0.1", "/none.xml"), CurrentNetLimits());
+        EXPECT_FALSE(missing.ok);
+        EXPECT_EQ(missing.error, "the server answered with status 404");
+    }
+    // Without the test certificate, the system's store does not vouch for the server.
+    const UrlLoad untrusted = LoadUrl(server.Url("127.0.0.1", "/doc.xml"));
+    EXPECT_NE(untrusted.outcome, LoadOutcome::Loaded);
+    EXPECT_NE(untrusted.messages.find(u"certificate is not trusted"), std::u16string::npos) << ToUtf8(untrusted.messages);
 }
 
 }  // namespace
