@@ -82,8 +82,6 @@ static_assert(HashesDistinct());
 
 }  // namespace
 
-std::span<const SettingsKeyInfo> AllSettingsKeys() { return kKeys; }
-
 const SettingsKeyInfo* FindSettingsKey(uint32_t hash)
 {
     if (hash == 0)

@@ -56,8 +56,6 @@ struct SettingsKeyInfo {
     bool hashOnly;      // no key text hashes to `hash` by design; `name` must not be written
 };
 
-// Every known key, settings first, then the list keys.
-std::span<const SettingsKeyInfo> AllSettingsKeys();
 // The key with this hash; null when the hash names no key (0 names none).
 const SettingsKeyInfo* FindSettingsKey(uint32_t hash);
 // The entry of `key`.

@@ -27,7 +27,4 @@ constexpr bool IsResultKind(uint32_t value)
     return value >= kFirstResultKind && value <= kLastResultKind;
 }
 
-// The menu text of a result kind ("Save &Differences"); "&Save XML Element" for 568.
-std::u16string_view OutputKindMenuText(OutputKind kind);
-
 }  // namespace velmark

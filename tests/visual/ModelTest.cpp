@@ -76,7 +76,7 @@ void ModelTest::testerOverComparedPair()
     f.panes->ExpandSubtree(true);
     f.panes->Left().SelectElement(f.Find(0, "root/list/i#20"));
     QVERIFY(f.panes->ApplyViewFilter(VisualSettings::kViewDifferences));
-    f.panes->ResetPanes(7);
+    f.panes->ResetPanes(XMLTreeView::kFullRefresh);
     f.panes->Left().ClearPane(false);
     QCOMPARE(f.panes->Left().Model().rowCount(), 0);
     // Clearing a pane leaves no partner in the other pointing into the released document.

@@ -157,7 +157,7 @@ void PaneRowsTest::paintedColours()
     QVERIFY(f.LoadPair(R"(<r><chg a="12345">old text</chg><del/><long>)" + Repeat("word ", 200) + "</long></r>",
                        R"(<r><chg a="12845">new text</chg><long>)" + Repeat("word ", 195) + "bird </long></r>"));
     f.Compare();
-    f.panes->ResetPanes(7);
+    f.panes->ResetPanes(XMLTreeView::kFullRefresh);
     XMLTreeView& left = f.panes->Left();
     Shown shown(left);
     QVERIFY(QTest::qWaitForWindowExposed(&shown.widget));

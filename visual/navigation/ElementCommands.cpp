@@ -155,7 +155,7 @@ void NavigationFeature::AutoCompareStep()
     if (flow.Loaded(0) && flow.Loaded(1) && !flow.LoadFailed() && m_window.AutoCompareChecked())
         flow.CompareFilesCommand();
     else
-        m_window.Panes().ResetPanes(0);
+        m_window.Panes().ResetPanes(XMLTreeView::kReselectOnly);
 }
 
 }  // namespace velmark

@@ -71,20 +71,22 @@ int ItemImage(const XMLNode& node, const ShowContext& context, bool expanded)
 
 int NameColorIndex(int differenceState, int ignoreClass, bool selected)
 {
+    static constexpr NameColor kSelected[] = {kNameSelectedPlain, kNameSelectedChanged, kNameSelectedDeleted};
+    static constexpr NameColor kIgnored[] = {kNamePlain, kNameIgnoredOdd, kNameIgnoredEven};
     if (selected)
-        return differenceState + 3;
+        return kSelected[differenceState];
     if (ignoreClass != 0)
-        return ignoreClass + 5;
+        return kIgnored[ignoreClass];
     return differenceState;
 }
 
 int ContentColorIndex(const XMLNode& node, int differenceState, int ignoreClass, uint8_t part)
 {
     if (differenceState == 2)
-        return 4;
+        return kContentUnmatched;
     if (ignoreClass != 0 || (node.ignoreFlags & part))
-        return 3;
-    return 0;
+        return kContentIgnored;
+    return kContentPlain;
 }
 
 }  // namespace velmark

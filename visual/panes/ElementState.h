@@ -56,13 +56,35 @@ bool IsSimilar(const XMLNode& node, const ShowContext& context);
 // The item image 0..23; `expanded` tells whether the item is shown expanded.
 int ItemImage(const XMLNode& node, const ShowContext& context, bool expanded);
 
-// Name colour index 0..7: d, or d + 3 for the selected element or its linked partner, or
-// g + 5 for an ignored one.
+// Colours of an element's name box (TreePainter::NameBackground and NameText).
+enum NameColor : int {
+    kNamePlain = 0,  // identical, or no result shown
+    kNameChanged = 1,
+    kNameDeleted = 2,  // no partner
+    kNameSelectedPlain = 3,  // the selected element or its linked partner
+    kNameSelectedChanged = 4,
+    kNameSelectedDeleted = 5,
+    kNameIgnoredOdd = 6,
+    kNameIgnoredEven = 7,
+};
+
+// Colours of an attribute or text box and of the differences marked in it
+// (TreePainter::ContentBackground and ContentText).
+enum ContentColor : int {
+    kContentPlain = 0,
+    kContentChanged = 1,
+    kContentDeleted = 2,
+    kContentIgnored = 3,
+    kContentUnmatched = 4,  // the whole box of an element without partner
+};
+
+// The name colour: the difference state, its selected form for the selected element or its
+// linked partner, or the ignored colour of the ignore class.
 int NameColorIndex(int differenceState, int ignoreClass, bool selected);
 
-// Content colour index 0..4 of the attribute box (`part` = kIgnoreAttributes) or of the text box
-// (`part` = kIgnoreText): 4 for an unmatched element, 3 when the element or that part is ignored,
-// else 0.
+// The content colour of the attribute box (`part` = kIgnoreAttributes) or of the text box
+// (`part` = kIgnoreText): kContentUnmatched for an unmatched element, kContentIgnored when the
+// element or that part is ignored, else kContentPlain.
 int ContentColorIndex(const XMLNode& node, int differenceState, int ignoreClass, uint8_t part);
 
 }  // namespace velmark

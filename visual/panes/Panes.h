@@ -25,7 +25,7 @@
 // Left().Document().root and Right().Document().root):
 //   panes.SetCompared(true);
 //   if (ViewMode != Normal) viewPruned = panes.ApplyViewFilter(ViewMode);
-//   if (options.ExpandDiff) panes.ExpandDifferences(); else panes.ResetPanes(7);
+//   if (options.ExpandDiff) panes.ExpandDifferences(); else panes.ResetPanes(XMLTreeView::kFullRefresh);
 //
 // Commands: panes.ExpandSubtree(true) (1585, Ctrl+E), ExpandSubtree(false) (1586, Ctrl+S);
 // Ctrl+C is handled by the panes themselves (CopyElementToClipboard). After DisplayFullMode or

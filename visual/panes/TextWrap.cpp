@@ -13,6 +13,12 @@ struct Segment {
 };
 
 constexpr int kMaxChunk = 60;
+// A segment that would end within this many pixels of the wrap width goes to the next row.
+constexpr int kRowEndReserve = 6;
+// A segment at least this much narrower than the wrap width can move to a new row whole.
+constexpr int kWholeSegmentMargin = 10;
+// Less room than this at the end of a row: the segment goes there without its trailing blanks.
+constexpr int kTightRoom = 10;
 
 std::vector<Segment> Segments(QStringView text, bool handleNewLine)
 {
@@ -56,9 +62,9 @@ public:
         int rowWidth = 0;
         for (const Segment& s : segments) {
             const int w = Width(s.start, s.length);
-            if (w > m_wrap - 10)
+            if (w > m_wrap - kWholeSegmentMargin)
                 return false;
-            if (rowWidth > 0 && rowWidth + w >= m_wrap - 6) {
+            if (rowWidth > 0 && rowWidth + w >= m_wrap - kRowEndReserve) {
                 ++rows;
                 rowWidth = w;
             } else {
@@ -78,9 +84,9 @@ public:
             const Segment& s = segments[k];
             const bool last = k + 1 == segments.size();
             const int w = Width(s.start, s.length);
-            const int room = m_wrap - w - m_x - 6;
+            const int room = m_wrap - w - m_x - kRowEndReserve;
             if (m_rowsLeft > 0 && room < 0) {
-                if (fits || ((last || m_x > m_wrap / 1.2) && w < m_wrap - 10)) {
+                if (fits || ((last || m_x > m_wrap / 1.2) && w < m_wrap - kWholeSegmentMargin)) {
                     NewRow();
                     Place(s.start, s.length, w);
                 } else {
@@ -123,7 +129,7 @@ private:
     // Where the room runs out the visible characters are placed without their trailing blanks.
     void PlaceAtEnd(int start, int length, int width, int room)
     {
-        if (room < 10) {
+        if (room < kTightRoom) {
             int visible = length;
             while (visible > 0 && m_text[start + visible - 1].unicode() <= 0x20)
                 --visible;
@@ -155,17 +161,17 @@ private:
     {
         while (length > 0) {
             const int w = Width(start, length);
-            const int room = m_wrap - w - m_x - 6;
+            const int room = m_wrap - w - m_x - kRowEndReserve;
             if (m_rowsLeft <= 0 || room >= 0) {
                 PlaceAtEnd(start, length, w, room);
                 return;
             }
-            if ((last || m_x > m_wrap / 1.2) && w < m_wrap - 10) {
+            if ((last || m_x > m_wrap / 1.2) && w < m_wrap - kWholeSegmentMargin) {
                 NewRow();
                 Place(start, length, w);
                 return;
             }
-            int n = FittingPrefix(start, length, m_wrap - m_x - 6);
+            int n = FittingPrefix(start, length, m_wrap - m_x - kRowEndReserve);
             if (n <= 0) {
                 if (m_x > 0) {
                     NewRow();

@@ -1,8 +1,17 @@
 #include "visual/panes/TreePainter.h"
 
+#include "visual/panes/ElementState.h"
+
 #include <QApplication>
 
 namespace velmark {
+
+namespace {
+
+constexpr int kRowPadding = 4;        // a row is the font's height plus this
+constexpr int kBoxWidthInPairs = 35;  // the box width in widths of "FW": about 70 characters
+
+}  // namespace
 
 TreePainter::TreePainter() : m_metrics(QFont()), m_boldMetrics(QFont())
 {
@@ -17,8 +26,8 @@ void TreePainter::SetFont(const QFont& font)
     m_boldFont.setBold(true);
     m_metrics = QFontMetrics(m_font);
     m_boldMetrics = QFontMetrics(m_boldFont);
-    m_rowHeight = m_metrics.height() + 4;
-    m_boxWidth = 35 * m_metrics.horizontalAdvance(QStringLiteral("FW"));
+    m_rowHeight = m_metrics.height() + kRowPadding;
+    m_boxWidth = kBoxWidthInPairs * m_metrics.horizontalAdvance(QStringLiteral("FW"));
 }
 
 void TreePainter::SetPalette(const QPalette& palette)
@@ -44,8 +53,8 @@ QColor TreePainter::FromColorRef(std::uint32_t bgr)
 QColor TreePainter::ContentBackground(int index) const
 {
     switch (index) {
-    case 1: return FromColorRef(m_shown.Bk_1);
-    case 2: return FromColorRef(m_shown.Bk_2);
+    case kContentChanged: return FromColorRef(m_shown.Bk_1);
+    case kContentDeleted: return FromColorRef(m_shown.Bk_2);
     default: return Window();
     }
 }
@@ -53,10 +62,10 @@ QColor TreePainter::ContentBackground(int index) const
 QColor TreePainter::ContentText(int index) const
 {
     switch (index) {
-    case 1: return FromColorRef(m_shown.Text_1);
-    case 2: return FromColorRef(m_shown.Text_2);
-    case 3: return m_fixed.ignoredContent;
-    case 4: return FromColorRef(m_shown.DeletedElement);
+    case kContentChanged: return FromColorRef(m_shown.Text_1);
+    case kContentDeleted: return FromColorRef(m_shown.Text_2);
+    case kContentIgnored: return m_fixed.ignoredContent;
+    case kContentUnmatched: return FromColorRef(m_shown.DeletedElement);
     default: return m_palette.color(QPalette::Text);
     }
 }
@@ -64,13 +73,13 @@ QColor TreePainter::ContentText(int index) const
 QColor TreePainter::NameBackground(int index) const
 {
     switch (index) {
-    case 1: return FromColorRef(m_shown.Header_1);
-    case 2: return FromColorRef(m_shown.Header_2);
-    case 3: return m_palette.color(QPalette::Highlight);
-    case 4: return FromColorRef(m_shown.Header_4);
-    case 5: return FromColorRef(m_shown.Header_5);
-    case 6:
-    case 7: return Window();
+    case kNameChanged: return FromColorRef(m_shown.Header_1);
+    case kNameDeleted: return FromColorRef(m_shown.Header_2);
+    case kNameSelectedPlain: return m_palette.color(QPalette::Highlight);
+    case kNameSelectedChanged: return FromColorRef(m_shown.Header_4);
+    case kNameSelectedDeleted: return FromColorRef(m_shown.Header_5);
+    case kNameIgnoredOdd:
+    case kNameIgnoredEven: return Window();
     default: return m_palette.color(QPalette::Button);
     }
 }
@@ -78,13 +87,13 @@ QColor TreePainter::NameBackground(int index) const
 QColor TreePainter::NameText(int index) const
 {
     switch (index) {
-    case 1: return FromColorRef(m_shown.HeaderText_1);
-    case 2: return FromColorRef(m_shown.HeaderText_2);
-    case 3:
-    case 4:
-    case 5: return m_palette.color(QPalette::HighlightedText);
-    case 6: return m_fixed.ignoredNameOdd;
-    case 7: return m_fixed.ignoredNameEven;
+    case kNameChanged: return FromColorRef(m_shown.HeaderText_1);
+    case kNameDeleted: return FromColorRef(m_shown.HeaderText_2);
+    case kNameSelectedPlain:
+    case kNameSelectedChanged:
+    case kNameSelectedDeleted: return m_palette.color(QPalette::HighlightedText);
+    case kNameIgnoredOdd: return m_fixed.ignoredNameOdd;
+    case kNameIgnoredEven: return m_fixed.ignoredNameEven;
     default: return m_palette.color(QPalette::Text);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <unordered_set>
@@ -15,11 +16,12 @@ TreePanes::TreePanes(const PaneEnvironment& env, QObject* parent) : QObject(pare
 {
     m_context.env = env;
     m_context.autoSelect = !env.visual || env.visual->AutoSelect != 0;
-    // Selection notifications are ignored until both panes exist.
-    m_context.linkedSelectionInProgress = true;
-    m_panes[0] = new XMLTreeView(*this, 0);
-    m_panes[1] = new XMLTreeView(*this, 1);
-    m_context.linkedSelectionInProgress = false;
+    {
+        // Selection notifications are ignored until both panes exist.
+        const QScopedValueRollback<bool> creating(m_context.linkedSelectionInProgress, true);
+        m_panes[0] = new XMLTreeView(*this, 0);
+        m_panes[1] = new XMLTreeView(*this, 1);
+    }
     m_context.painter.SetPalette(m_panes[0]->palette());
     // The items paint their own selection; the view's row highlight would only colour the
     // branch area.
@@ -61,7 +63,7 @@ void TreePanes::SetCompared(bool compared)
     RepaintPanes();
 }
 
-void TreePanes::ResetPanes(int flags)
+void TreePanes::ResetPanes(XMLTreeView::RefreshFlags flags)
 {
     if (flags & kResetNavigation)
         emit navigationReset();
@@ -109,9 +111,8 @@ void TreePanes::SelectNode(XMLTreeView& pane, XMLNode* node)
     emit nodeSelected(&pane, node, previous);
     if (m_context.compared && m_context.autoSelect) {
         m_context.linkedNode = node->Partner();
-        m_context.linkedSelectionInProgress = true;
+        const QScopedValueRollback<bool> linking(m_context.linkedSelectionInProgress, true);
         Other(pane).SelectElement(m_context.linkedNode);
-        m_context.linkedSelectionInProgress = false;
     }
     RepaintPanes();
 }
@@ -138,12 +139,11 @@ void TreePanes::MirrorScroll(XMLTreeView& from, Qt::Orientation orientation, int
         return;
     XMLTreeView& other = Other(from);
     QScrollBar* bar = orientation == Qt::Vertical ? other.verticalScrollBar() : other.horizontalScrollBar();
-    m_mirroring = true;
+    const QScopedValueRollback<bool> mirroring(m_mirroring, true);
     if (action == QAbstractSlider::SliderMove)
         bar->setValue(position);
     else
         bar->triggerAction(static_cast<QAbstractSlider::SliderAction>(action));
-    m_mirroring = false;
 }
 
 namespace {

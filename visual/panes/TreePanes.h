@@ -20,8 +20,8 @@ class TreePanes : public QObject {
     Q_OBJECT
 
 public:
-    // ResetPanes flags: those of RefreshPane; flag 1 also resets the navigation.
-    static constexpr int kResetNavigation = 1;
+    // ResetPanes flags: those of RefreshPane; kClearSelection also resets the navigation.
+    static constexpr XMLTreeView::RefreshFlag kResetNavigation = XMLTreeView::kClearSelection;
 
     // Creates both panes without a parent widget; the program places them (a parent widget that
     // deletes a pane first is allowed: the panes go with TreePanes otherwise). `env` must be
@@ -51,9 +51,9 @@ public:
     XMLTreeView* CurrentPane() const { return m_context.currentPane; }
     bool LinkedSelectionInProgress() const { return m_context.linkedSelectionInProgress; }
 
-    // With flag 1 asks for the navigation to be reset (navigationReset); empties both position
-    // fields; then RefreshPane(flags) on the left and the right pane.
-    void ResetPanes(int flags);
+    // With kResetNavigation asks for the navigation to be reset (navigationReset); empties both
+    // position fields; then RefreshPane(flags) on the left and the right pane.
+    void ResetPanes(XMLTreeView::RefreshFlags flags);
 
     // The user's selection of `node` in `pane` (null, or the total item, forgets the selection).
     // Selecting the current element again does nothing. Otherwise the element becomes current
@@ -110,7 +110,7 @@ signals:
     void positionChanged(int side, const QString& text);
     // A status message with its kind letter, e.g. "O#Deleting...".
     void statusMessage(const QString& text);
-    // ResetPanes with flag 1: empty the navigation targets and disable the navigation arrows.
+    // ResetPanes with kResetNavigation: empty the navigation targets and disable the navigation arrows.
     void navigationReset();
     // A right click on the boxes of the user's selected element `node` in `pane`, at
     // `globalPos`: the program opens its context menu there.
@@ -121,7 +121,7 @@ private:
 
     PaneContext m_context;
     std::array<QPointer<XMLTreeView>, 2> m_panes;
-    bool m_mirroring = false;
+    bool m_mirroring = false;  // MirrorScroll is moving the other pane
 };
 
 }  // namespace velmark

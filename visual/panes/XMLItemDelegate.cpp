@@ -15,6 +15,15 @@ namespace velmark {
 
 namespace {
 
+// Pixel metrics of an item's boxes.
+constexpr int kNameBoxPadding = 10;    // a name box is the name's width plus this
+constexpr int kNameInset = 6;          // the name starts this far inside its box
+constexpr int kContentBoxPadding = 8;  // an attribute or text box is its text's width plus this
+constexpr int kContentInset = 4;       // the attributes or the text start this far inside the box
+constexpr int kBandPadding = 6;        // a multi-line band's box is the wrap width plus this, and
+                                       // its text starts this far inside
+constexpr int kEdgeGap = 12;           // the room a multi-line box keeps from the pane's edge
+
 // The shown form of an attribute list or a text: the attribute quotes become double quotes and
 // control characters blanks (a line feed stays when it starts a new row). Same length as stored.
 QString Shown(std::u16string_view s, bool keepLineFeeds)
@@ -85,8 +94,8 @@ XMLItemDelegate::~XMLItemDelegate() = default;
 int XMLItemDelegate::WrapWidth(const XMLNode& node, int cellLeft) const
 {
     const TreePainter& tp = m_context.painter;
-    // The box ends at L + wrap width + 6 and keeps a few pixels from the pane's edge.
-    const int visible = m_view.viewport()->width() - (cellLeft + kTextIndent + 1) - 6 - 12;
+    // The box ends at L + wrap width + kBandPadding and keeps a few pixels from the pane's edge.
+    const int visible = m_view.viewport()->width() - (cellLeft + kTextIndent + 1) - kBandPadding - kEdgeGap;
     const int least = 12 * tp.Metrics().averageCharWidth();
     const int wanted = node.rowCount > kTallItemRows ? visible : std::min(tp.BoxWidth(), visible);
     return std::max(least, wanted);
@@ -112,17 +121,17 @@ int XMLItemDelegate::Extent(const XMLNode& node, int cellLeft) const
     if (node.IsDocumentItem())
         return tp.Metrics().horizontalAdvance(m_view.Model().TotalText()) + 2 * kTextIndent;
     const int n = tp.BoldMetrics().horizontalAdvance(NameOf(node));
-    int end = n + 10;
+    int end = n + kNameBoxPadding;
     if (ContentRows(node) != 1)
-        return kTextIndent + 1 + std::max(end, WrapWidth(node, cellLeft) + 6);
+        return kTextIndent + 1 + std::max(end, WrapWidth(node, cellLeft) + kBandPadding);
     int x = end;
     if (node.attrTextLength > 0) {
         const int a = TextWidth(Shown(node.AttrText(), false), tp.BoldMetrics());
-        end = x + a + 8;
+        end = x + a + kContentBoxPadding;
         x = n + a + 16;
     }
     if (node.textLength > 0)
-        end = x + TextWidth(Shown(node.Text(), false), tp.Metrics()) + 8;
+        end = x + TextWidth(Shown(node.Text(), false), tp.Metrics()) + kContentBoxPadding;
     return kTextIndent + 1 + end;
 }
 
@@ -265,10 +274,10 @@ int PaintName(QPainter& p, const TreePainter& tp, int left, int top, int rowHeig
 {
     const int bottom = top + rowHeight;
     const int n = tp.BoldMetrics().horizontalAdvance(name);
-    DrawBox(p, left, top + 1, left + n + 10, bottom - 1, frame, tp.NameBackground(nameIndex));
+    DrawBox(p, left, top + 1, left + n + kNameBoxPadding, bottom - 1, frame, tp.NameBackground(nameIndex));
     p.setFont(tp.BoldFont());
     p.setPen(tp.NameText(nameIndex));
-    p.drawText(left + 6, top + 2 + tp.BoldMetrics().ascent(), name);
+    p.drawText(left + kNameInset, top + 2 + tp.BoldMetrics().ascent(), name);
     if (entire)
         p.fillRect(QRect(left + 4, bottom - 3, n + 4, 1), tp.NameText(nameIndex));
     return n;
@@ -284,20 +293,20 @@ void XMLItemDelegate::PaintSingleLine(QPainter& p, const Item& it) const
     const int T = it.top;
     const int B = T + it.rowHeight;
     const int n = PaintName(p, tp, it.left, T, it.rowHeight, it.name, it.nameIndex, it.frame, entire);
-    int x = it.left + n + 10;
+    int x = it.left + n + kNameBoxPadding;
     if (!it.attrs.isEmpty()) {
         const int a = tp.BoldMetrics().horizontalAdvance(it.attrs);
-        DrawBox(p, x, T + 1, x + a + 8, B - 1, it.frame, tp.Window());
+        DrawBox(p, x, T + 1, x + a + kContentBoxPadding, B - 1, it.frame, tp.Window());
         p.setFont(tp.BoldFont());
-        DrawRunText(p, x + 4, T + 2, it.attrs, 0, static_cast<int>(it.attrs.size()), it.runs ? m_attrRuns.get() : nullptr,
+        DrawRunText(p, x + kContentInset, T + 2, it.attrs, 0, static_cast<int>(it.attrs.size()), it.runs ? m_attrRuns.get() : nullptr,
                     ContentColorIndex(node, it.difference, it.ignoreClass, kIgnoreAttributes), tp.BoldMetrics(), tp);
         x = it.left + n + a + 16;
     }
     if (!it.text.isEmpty()) {
         const int t = tp.Metrics().horizontalAdvance(it.text);
-        DrawBox(p, x, T + 1, x + t + 8, B - 1, it.frame, tp.Window());
+        DrawBox(p, x, T + 1, x + t + kContentBoxPadding, B - 1, it.frame, tp.Window());
         p.setFont(tp.TreeFont());
-        DrawRunText(p, x + 4, T + 2, it.text, 0, static_cast<int>(it.text.size()), it.runs ? m_textRuns.get() : nullptr,
+        DrawRunText(p, x + kContentInset, T + 2, it.text, 0, static_cast<int>(it.text.size()), it.runs ? m_textRuns.get() : nullptr,
                     ContentColorIndex(node, it.difference, it.ignoreClass, kIgnoreText), tp.Metrics(), tp);
     }
 }
@@ -316,13 +325,13 @@ int XMLItemDelegate::PaintMultiLine(QPainter& p, const Item& it) const
         const QFontMetrics& metrics = bold ? tp.BoldMetrics() : tp.Metrics();
         const WrapLayout layout = LayoutWrapped(shown, it.wrapWidth, rows, m_context.HandleNewLine(), metrics);
         if (!it.measureOnly) {
-            DrawBox(p, it.left, bandTop - 2, it.left + it.wrapWidth + 6, bandTop + rows * h - 1, it.frame, tp.Window());
+            DrawBox(p, it.left, bandTop - 2, it.left + it.wrapWidth + kBandPadding, bandTop + rows * h - 1, it.frame, tp.Window());
             p.setFont(bold ? tp.BoldFont() : tp.TreeFont());
             // What the band's rows cannot hold stays inside its box.
             p.save();
-            p.setClipRect(QRect(it.left, bandTop - 2, it.wrapWidth + 6, rows * h + 1), Qt::IntersectClip);
+            p.setClipRect(QRect(it.left, bandTop - 2, it.wrapWidth + kBandPadding, rows * h + 1), Qt::IntersectClip);
             for (const WrapPiece& piece : layout.pieces)
-                DrawRunText(p, it.left + 6 + piece.x, bandTop + piece.row * h, shown, piece.start, piece.length, runs,
+                DrawRunText(p, it.left + kBandPadding + piece.x, bandTop + piece.row * h, shown, piece.start, piece.length, runs,
                             baseIndex, metrics, tp);
             p.restore();
         }

@@ -1,6 +1,5 @@
 #include "visual/panes/XMLTreeModel.h"
 
-#include "engine/model/TreeWalk.h"
 #include "visual/panes/PaneContext.h"
 #include "visual/panes/RowCounts.h"
 
@@ -53,14 +52,6 @@ QModelIndex XMLTreeModel::IndexOf(const XMLNode* node) const
     if (!node || !m_shown)
         return {};
     return createIndex(RowOf(node), 0, const_cast<XMLNode*>(node));
-}
-
-uint32_t XMLTreeModel::CountElements() const
-{
-    uint32_t count = 0;
-    if (m_shown)
-        ForEachPreOrder(m_document.root, [&count](XMLNode&) { ++count; });
-    return count;
 }
 
 QString XMLTreeModel::TotalText() const

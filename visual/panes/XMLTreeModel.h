@@ -66,8 +66,6 @@ public:
     // The total item's text: "Total elements %d" in the Normal view, else
     // "Total elements %d / display %d (View: Differences)" (or "View: Similarities").
     QString TotalText() const;
-    // Elements reachable in the model (the total item not counted); walks the tree.
-    uint32_t CountElements() const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;

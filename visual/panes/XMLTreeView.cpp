@@ -107,7 +107,7 @@ void XMLTreeView::FinishLoad()
     m_loaded = true;
     m_model.SetShown(true);
     UpdateColumnWidth();
-    RefreshPane(kClearSelection | kSuspendPainting | kRepaint);
+    RefreshPane(kFullRefresh);
 }
 
 void XMLTreeView::ClearPane(bool force)
@@ -137,7 +137,7 @@ void XMLTreeView::DetachPartners()
     });
 }
 
-void XMLTreeView::RefreshPane(int flags)
+void XMLTreeView::RefreshPane(RefreshFlags flags)
 {
     XMLNode* remembered = SelectedNode();
     if (flags & kSuspendPainting)

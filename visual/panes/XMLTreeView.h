@@ -19,9 +19,14 @@ class XMLTreeView : public QTreeView {
 
 public:
     // RefreshPane flags.
-    static constexpr int kClearSelection = 1;
-    static constexpr int kSuspendPainting = 2;
-    static constexpr int kRepaint = 4;
+    enum RefreshFlag {
+        kReselectOnly = 0,  // none of the flags: collapse, expand and select again
+        kClearSelection = 1,
+        kSuspendPainting = 2,
+        kRepaint = 4,
+        kFullRefresh = kClearSelection | kSuspendPainting | kRepaint,
+    };
+    Q_DECLARE_FLAGS(RefreshFlags, RefreshFlag)
 
     XMLTreeView(TreePanes& panes, int side, QWidget* parent = nullptr);
     ~XMLTreeView() override;
@@ -42,7 +47,7 @@ public:
     // Loading: BeginLoad hides the items, detaches the partners of the old document, empties it
     // and clears hasTallItems; the document may then be filled (Loader::LoadDocument on
     // Document()). FinishLoad, after a load that kept the document, computes the row counts,
-    // marks the pane loaded and runs RefreshPane(7). A stopped or failed load ends with
+    // marks the pane loaded and runs RefreshPane(kFullRefresh). A stopped or failed load ends with
     // ClearPane(true) instead.
     void BeginLoad();
     void FinishLoad();
@@ -52,10 +57,11 @@ public:
     // pane that pointed here are cleared.
     void ClearPane(bool force);
 
-    // Remembers the selected item; flag 1 clears the selection first; collapses and expands the
-    // document element; selects the remembered item again when it is a real element, otherwise
-    // the document element. Flag 2 suspends painting meanwhile, flag 4 repaints the whole pane.
-    void RefreshPane(int flags);
+    // Remembers the selected item; kClearSelection clears the selection first; collapses and
+    // expands the document element; selects the remembered item again when it is a real element,
+    // otherwise the document element. kSuspendPainting suspends painting meanwhile, kRepaint
+    // repaints the whole pane.
+    void RefreshPane(RefreshFlags flags);
 
     // Makes `node` the selected element again after the model was reset (a comparison hides the
     // items), without a selection notification; RefreshPane then selects it as usual.
@@ -129,5 +135,7 @@ private:
     bool m_closing = false;
     bool m_widthPending = false;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(XMLTreeView::RefreshFlags)
 
 }  // namespace velmark

@@ -151,14 +151,14 @@ bool DocumentFlow::RunStep(const Step& step)
     case Step::Kind::AutoCompare:
         if (Loaded(0) && Loaded(1) && !m_loadFailed && m_view.AutoCompareChecked())
             return StartCompareFiles(false);
-        m_panes.ResetPanes(0);
+        m_panes.ResetPanes(XMLTreeView::kReselectOnly);
         return false;
     case Step::Kind::CompareFiles:
         return StartCompareFiles(step.reloaded);
     case Step::Kind::CompareAtStart:
         if (Loaded(0) && Loaded(1))
             return StartCompareFiles(false);
-        m_panes.ResetPanes(0);
+        m_panes.ResetPanes(XMLTreeView::kReselectOnly);
         return false;
     case Step::Kind::ClearPruned:
         if (Loaded(0) && Loaded(1))
@@ -380,7 +380,7 @@ void DocumentFlow::CompareDone()
     if (m_session.options.ExpandDiff)
         m_panes.ExpandDifferences();
     else
-        m_panes.ResetPanes(7);
+        m_panes.ResetPanes(XMLTreeView::kFullRefresh);
     EndJob();
     ShowBetweenSteps([this] {
         ShowResult(SummaryOf::Documents, Total(m_panes.Left().Document().root), Total(m_panes.Right().Document().root));
@@ -408,7 +408,7 @@ bool DocumentFlow::CompareElementsCommand()
     m_session.comparison.CompareDocuments(left, right);
     m_panes.SetCompared(true);
     m_view.UpdateCommands();
-    m_panes.ResetPanes(7);
+    m_panes.ResetPanes(XMLTreeView::kFullRefresh);
     ShowResult(SummaryOf::Elements, Total(left), Total(right));
     return true;
 }

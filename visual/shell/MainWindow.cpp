@@ -445,7 +445,6 @@ QAction* MainWindow::Action(int id) const
 
 QString MainWindow::StatusText() const { return m_status->Message(); }
 QString MainWindow::PositionText(int side) const { return m_positions[side]->text(); }
-QString MainWindow::ViewModeText() const { return m_viewMode->text(); }
 
 void MainWindow::SetStatus(const QString& message) { m_status->SetMessage(message); }
 

@@ -80,7 +80,6 @@ public:
     bool Busy() const { return m_busy; }
     QString StatusText() const;
     QString PositionText(int side) const;
-    QString ViewModeText() const;
     QCheckBox* AutoLoadBox() const { return m_autoLoad; }
     QCheckBox* AutoCompareBox() const { return m_autoCompare; }
     QCheckBox* AutoSelectBox() const { return m_autoSelect; }
