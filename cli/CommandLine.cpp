@@ -201,7 +201,7 @@ std::string UsageText()
            "  --level strict|fast|normal|full  CompareLevel=0 to 3\n"
            "  --normalize-numbers[=DECIMALS] NormalizeNumber=1 (and DecimalPlaces=DECIMALS)\n"
            "  --normalize-dates[=date|time|both]  NormalizeDate=2, 3 or 1 (both, the default)\n"
-           "  --ignore SPEC                  IgnoreElement: SPEC is an element name or a path\n"
+           "  --ignore ELEMENT               IgnoreElement: ELEMENT is an element name or a path\n"
            "                                 (catalog/book/price); /text() after it ignores the\n"
            "                                 content, @* all attributes, @a,b the attributes a and b\n"
            "  --key ELEMENT@ATTRIBUTE        KeyAttribute=ELEMENT|ATTRIBUTE\n"

@@ -66,15 +66,15 @@ int Fail(std::string& error, std::string text)
 
 // --ignore PATH[/text()][@ATTR,...|@*]: the whole element; its content; all its attributes or
 // the listed ones; or content and attributes together (rule kinds 0 to 5).
-bool IgnoreLine(std::string_view spec, std::string& line)
+bool IgnoreLine(std::string_view rule, std::string& line)
 {
-    std::string_view path = spec;
+    std::string_view path = rule;
     std::string_view attributes;
     bool listed = false;
-    const size_t at = spec.find('@');
+    const size_t at = rule.find('@');
     if (at != std::string_view::npos) {
-        path = spec.substr(0, at);
-        attributes = spec.substr(at + 1);
+        path = rule.substr(0, at);
+        attributes = rule.substr(at + 1);
         listed = true;
     }
     constexpr std::string_view kText = "/text()";
