@@ -1,16 +1,20 @@
 #pragma once
-// Test helpers shared by every test program: a scratch folder and whole-file reads and writes.
+// Test helpers shared by every test program: a scratch folder, whole-file reads and writes, and
+// the sorted names of a folder. Every test folder uses these rather than its own copies.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace velmark::test {
 
-// A fresh folder under the temporary folder, removed with its contents at the end.
+// A fresh folder under the temporary folder, removed with its contents at the end. Path() is
+// empty when it could not be made.
 class ScratchFolder {
 public:
     ScratchFolder()
@@ -21,7 +25,8 @@ public:
     ~ScratchFolder()
     {
         std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ignored);
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
@@ -33,15 +38,27 @@ private:
     std::string m_path;
 };
 
-inline std::string ReadFile(const std::string& path)
+// The bytes of a file; empty when it cannot be read.
+inline std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline void WriteFile(const std::string& path, const std::string& bytes)
+inline void WriteFile(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Names in `folder`, sorted; none when it does not exist.
+inline std::vector<std::string> FolderEntries(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace velmark::test
