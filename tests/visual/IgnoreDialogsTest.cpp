@@ -24,10 +24,10 @@
 #include <QtTest>
 
 using namespace velmark;
-using velmark::testing::Fixture;
-using velmark::testing::LoadFromString;
-using velmark::testing::SharedNames;
-using velmark::testing::ShellFixture;
+using velmark::test::Fixture;
+using velmark::test::LoadFromString;
+using velmark::test::SharedNames;
+using velmark::test::ShellFixture;
 
 namespace {
 

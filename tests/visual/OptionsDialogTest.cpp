@@ -32,8 +32,8 @@
 #include <future>
 
 using namespace velmark;
-using velmark::testing::Fixture;
-using velmark::testing::ShellFixture;
+using velmark::test::Fixture;
+using velmark::test::ShellFixture;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-namespace velmark::testing {
+namespace velmark::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -289,4 +289,4 @@ TEST(SummaryTest, CountsOrIdentical)
 }
 
 }  // namespace
-}  // namespace velmark::testing
+}  // namespace velmark::test

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmark::testing {
+namespace velmark::test {
 
 inline std::string ResultFixturePath(const std::string& name)
 {
@@ -96,4 +96,4 @@ protected:
     std::unique_ptr<XMLTree> second;
 };
 
-}  // namespace velmark::testing
+}  // namespace velmark::test
