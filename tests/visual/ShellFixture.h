@@ -43,6 +43,14 @@ inline void Enter(FileCombo& combo, const QString& text)
     QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
 }
 
+// The program's engine objects and settings without a window, for the dialog tests: a store
+// folder of their own and the boxes recorded.
+struct SessionFixture {
+    QTemporaryDir folder;
+    RecordingSink boxes;
+    ShellSession session{boxes, folder.path().toStdString()};
+};
+
 struct ShellFixture {
     QTemporaryDir storeFolder;
     RecordingSink boxes;
