@@ -11,7 +11,7 @@
 #include "platform/MessageOutput.h"
 #include "settings/store/VisualSettings.h"
 #include "visual/panes/Panes.h"
-#include "tests/common/NodePrinter.h"
+#include "NodeCompare.h"
 
 #include <QColor>
 #include <QHBoxLayout>

@@ -2,6 +2,7 @@
 // A main window for the shell tests: message boxes recorded instead of shown, its own store
 // folder, no socket unless asked for, and helpers to wait for the loading thread and to type into
 // a file box. Tests that make their own window take its settings environment from TestSetup.
+#include "NodeCompare.h"
 #include "platform/MessageOutput.h"
 #include "visual/dialogs/DialogSupport.h"
 #include "visual/shell/DocumentFlow.h"
