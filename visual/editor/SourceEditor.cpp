@@ -141,8 +141,8 @@ void SourceEditor::FillStep()
             m_carry = u"\r";
         }
         // The editor holds every line break as a line feed.
-        size_t out = 0;
-        for (size_t i = 0; i < text.size(); ++i) {
+        size_t out = TextBuffer::Find(text, u'\r');
+        for (size_t i = out; i < text.size(); ++i) {
             if (text[i] == u'\r') {
                 if (i + 1 < text.size() && text[i + 1] == u'\n')
                     continue;
@@ -151,10 +151,10 @@ void SourceEditor::FillStep()
                 text[out++] = text[i];
             }
         }
-        text.resize(out);
+        if (out != std::u16string::npos)
+            text.resize(out);
         if (!Buffer().Append(text)) {
             // Larger than an editor holds: what was read is shown, not edited.
-            m_decoder->Feed({}, true, text);
             m_unreadable = true;
             m_file.reset();
         }

@@ -105,6 +105,23 @@ void TextBuffer::EnsureGap(size_t units)
     m_gapEnd = capacity - tail;
 }
 
+size_t TextBuffer::Find(std::u16string_view text, char16_t unit, size_t from)
+{
+    // The byte search finds the unit's low byte; the unit around it decides.
+    const auto* bytes = reinterpret_cast<const char*>(text.data());
+    const size_t length = text.size() * sizeof(char16_t);
+    for (size_t at = from * sizeof(char16_t); at < length;) {
+        const void* hit = std::memchr(bytes + at, unit, length - at);
+        if (!hit)
+            break;
+        const size_t index = static_cast<size_t>(static_cast<const char*>(hit) - bytes) / sizeof(char16_t);
+        if (text[index] == unit)
+            return index;
+        at = (index + 1) * sizeof(char16_t);
+    }
+    return std::u16string_view::npos;
+}
+
 bool TextBuffer::Append(std::u16string_view text)
 {
     const size_t size = Size();
@@ -114,9 +131,7 @@ bool TextBuffer::Append(std::u16string_view text)
     EnsureGap(text.size());
     std::memcpy(m_data.get() + size, text.data(), text.size() * sizeof(char16_t));
     m_gapStart += text.size();
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\n')
-            continue;
+    for (size_t i = Find(text, u'\n'); i != std::u16string_view::npos; i = Find(text, u'\n', i + 1)) {
         const size_t start = size + i + 1;
         m_longest = std::max<size_t>(m_longest, start - 1 - m_starts.back());
         m_starts.push_back(static_cast<uint32_t>(start));

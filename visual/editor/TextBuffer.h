@@ -43,6 +43,9 @@ public:
     std::u16string Slice(size_t from, size_t to) const;
     std::u16string Text() const { return Slice(0, Size()); }
 
+    // The first `unit` (below 0x100) at or after `from`, or npos; fast on long texts.
+    static size_t Find(std::u16string_view text, char16_t unit, size_t from = 0);
+
     // Appends at the end (filling); `text` has "\n" line breaks only. False when the buffer
     // would exceed kMaxSize (nothing is appended).
     bool Append(std::u16string_view text);
