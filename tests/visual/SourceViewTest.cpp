@@ -143,6 +143,8 @@ void SourceViewTest::editsByKeys_data()
     QTest::newRow("a caret move ends a group") << "|" << "type(ab) LEFT type(c) UNDO" << "a|b" << true;
     QTest::newRow("Enter splits a line, undo joins it") << "<a>|</a>" << "ENTER UNDO" << "<a>|</a>" << false;
     QTest::newRow("Enter gives a line feed") << "<a>|</a>" << "ENTER" << "<a>\n|</a>" << true;
+    QTest::newRow("Enter keeps the indentation") << "\t <a>|</a>" << "ENTER" << "\t <a>\n\t |</a>" << true;
+    QTest::newRow("Enter in the indentation") << "  | <a/>" << "ENTER" << "  \n  | <a/>" << true;
     QTest::newRow("undo back past the clean state is modified") << "|" << "type(a) CLEAN UNDO" << "|" << true;
     QTest::newRow("undo back to the clean state is not") << "|" << "type(a) CLEAN type(b) UNDO" << "a|" << false;
     QTest::newRow("new typing after undo drops the redo steps") << "|" << "type(a) UNDO type(b) REDO" << "b|" << true;
@@ -200,9 +202,9 @@ void SourceViewTest::selectionIsDrawnOverTheColours()
     view.looks.assign(8, 1);
     view.SetSelection(4, 8, false);
     const QImage image = view.viewport()->grab().toImage();
-    const int width = QFontMetrics(view.font()).horizontalAdvance(QLatin1Char('M'));
+    const qreal width = QFontMetricsF(view.font()).horizontalAdvance(QLatin1Char('M'));
     const auto colorAt = [&](int column) {
-        return image.pixelColor(4 + column * width + width / 2, 1);  // above the letters
+        return image.pixelColor(qRound(4 + (column + 0.5) * width), 1);  // above the letters
     };
     QCOMPARE(colorAt(1), pink);
     QCOMPARE(colorAt(5), view.palette().color(QPalette::Inactive, QPalette::Highlight));

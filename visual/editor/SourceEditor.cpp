@@ -255,9 +255,9 @@ void SourceEditor::SelectElement(const XMLNode& node)
     const size_t name = node.NameForm().size();
     const size_t at = LineStart(line) + static_cast<size_t>(column) + 1;
     m_selecting = true;
-    SetSelection(at, at + name, !scroll);
     if (scroll)
         ScrollToLine(std::max(0, line - 1));
+    SetSelection(at, at + name);
     m_selecting = false;
     ScheduleColoring();
 }

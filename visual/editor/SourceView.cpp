@@ -119,7 +119,7 @@ void SourceView::UpdateMetrics()
     const QFontMetrics fm(base);
     m_lineHeight = std::max(1, fm.lineSpacing());
     m_ascent = fm.ascent();
-    m_charWidth = std::max(1, fm.horizontalAdvance(QLatin1Char('M')));
+    m_charWidth = std::max<qreal>(1, QFontMetricsF(base).horizontalAdvance(QLatin1Char('M')));
     UpdateScrollRange();
     viewport()->update();
 }
@@ -140,11 +140,11 @@ void SourceView::UpdateScrollRange()
     v->setPageStep(visible);
     v->setSingleStep(1);
     const qint64 longest = std::max<qint64>(static_cast<qint64>(m_buffer.LongestLine()), m_widestColumns);
-    const qint64 width = std::min<qint64>((longest + 1) * m_charWidth + 2 * kMargin, INT32_MAX / 2);
+    const qint64 width = std::min<qint64>(static_cast<qint64>((longest + 1) * m_charWidth) + 2 * kMargin, INT32_MAX / 2);
     QScrollBar* h = horizontalScrollBar();
     h->setRange(0, static_cast<int>(std::max<qint64>(0, width - viewport()->width())));
     h->setPageStep(viewport()->width());
-    h->setSingleStep(m_charWidth);
+    h->setSingleStep(std::max(1, ColumnX(1)));
 }
 
 void SourceView::scrollContentsBy(int, int)
@@ -225,7 +225,7 @@ QRect SourceView::CaretRect() const
 {
     const int line = m_buffer.LineOf(m_position);
     const int row = line - FirstVisibleLine();
-    const int x = TextLeft() + ColumnOf(line, m_position - m_buffer.LineStart(line)) * m_charWidth;
+    const int x = TextLeft() + ColumnX(ColumnOf(line, m_position - m_buffer.LineStart(line)));
     return QRect(x - 1, row * m_lineHeight, 3, m_lineHeight);
 }
 
@@ -301,7 +301,7 @@ size_t SourceView::VerticalMove(int lines) const
     if (target == line)
         return lines < 0 ? 0 : m_buffer.Size();
     const int x = m_preferredX >= 0 ? m_preferredX
-                                    : ColumnOf(line, m_position - m_buffer.LineStart(line)) * m_charWidth;
+                                    : ColumnX(ColumnOf(line, m_position - m_buffer.LineStart(line)));
     const int row = target - FirstVisibleLine();
     return PositionAt(QPoint(x + TextLeft(), row * m_lineHeight + m_lineHeight / 2));
 }
@@ -331,12 +331,12 @@ void SourceView::EnsureCaretVisible()
         UpdateScrollRange();
     }
     QScrollBar* h = horizontalScrollBar();
-    const int x = column * m_charWidth;
+    const int x = ColumnX(column);
     const int width = viewport()->width() - 2 * kMargin;
     if (x < h->value())
-        h->setValue(std::max(0, x - 8 * m_charWidth));
-    else if (x + m_charWidth > h->value() + width)
-        h->setValue(x + 8 * m_charWidth - width);
+        h->setValue(std::max(0, x - ColumnX(8)));
+    else if (x + ColumnX(1) > h->value() + width)
+        h->setValue(x + ColumnX(8) - width);
 }
 
 void SourceView::SetSelection(size_t anchor, size_t position, bool show)
@@ -571,7 +571,7 @@ void SourceView::keyPressEvent(QKeyEvent* event)
             return;
         }
         const int x = m_preferredX >= 0 ? m_preferredX
-                                        : ColumnOf(line, m_position - m_buffer.LineStart(line)) * m_charWidth;
+                                        : ColumnX(ColumnOf(line, m_position - m_buffer.LineStart(line)));
         m_preferredX = x;
         MoveCaret(VerticalMove(event->key() == Qt::Key_Up ? -1 : 1), shift);
         return;
@@ -580,7 +580,7 @@ void SourceView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_PageDown: {
         const int lines = event->key() == Qt::Key_PageUp ? -page : page;
         const int x = m_preferredX >= 0 ? m_preferredX
-                                        : ColumnOf(line, m_position - m_buffer.LineStart(line)) * m_charWidth;
+                                        : ColumnX(ColumnOf(line, m_position - m_buffer.LineStart(line)));
         m_preferredX = x;
         const size_t target = VerticalMove(lines);
         verticalScrollBar()->setValue(FirstVisibleLine() + lines);
@@ -656,9 +656,16 @@ void SourceView::keyPressEvent(QKeyEvent* event)
             Replace(m_position, ctrl ? WordRight(m_position) : NextBoundary(m_position), {}, StepKind::Delete);
         return;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        Replace(SelectionStart(), SelectionEnd(), u"\n", StepKind::Other);
+    case Qt::Key_Enter: {
+        // The new line takes the indentation of the line it was split from.
+        const size_t from = SelectionStart();
+        std::u16string text = u"\n";
+        for (size_t at = m_buffer.LineStart(m_buffer.LineOf(from));
+             at < from && (m_buffer.At(at) == u' ' || m_buffer.At(at) == u'\t'); ++at)
+            text += m_buffer.At(at);
+        Replace(from, SelectionEnd(), text, StepKind::Other);
         return;
+    }
     case Qt::Key_Tab:
         if (!ctrl && !alt) {
             Replace(SelectionStart(), SelectionEnd(), u"\t", StepKind::Typing);
@@ -829,33 +836,34 @@ void SourceView::paintEvent(QPaintEvent* event)
             if (run.isEmpty())
                 return;
             const Look& look = m_looks[runLook];
-            const QRect box(left + runColumn * m_charWidth, y, runColumns * m_charWidth, m_lineHeight);
+            const QRect box(left + ColumnX(runColumn), y, ColumnX(runColumn + runColumns) - ColumnX(runColumn),
+                            m_lineHeight);
             if (runSelected)
                 p.fillRect(box, selectionBack);
             else if (look.background.isValid())
                 p.fillRect(box, look.background);
             p.setFont(m_fonts[(look.bold ? 1 : 0) + (look.italic ? 2 : 0)]);
             p.setPen(runSelected ? selectionText : look.text);
-            p.drawText(box.x(), y + m_ascent, run);
+            p.drawText(QPointF(left + runColumn * m_charWidth, y + m_ascent), run);
             run.clear();
             runColumns = 0;
         };
         size_t i = 0;
         for (; i < text.size(); ++i) {
-            const int x = left + column * m_charWidth;
+            const int x = left + ColumnX(column);
             if (x > width)
                 break;
             const char16_t c = text[i];
             const int w = Advance(text, i, column);
             const uint8_t look = looks && i < looks->size() ? (*looks)[i] : 0;
             const bool selected = start + i >= selFrom && start + i < selTo;
-            if (x + w * m_charWidth < 0) {
+            if (left + ColumnX(column + w) < 0) {
                 column += w;
                 continue;
             }
             if (c == u'\t') {
                 flush();
-                const QRect box(x, y, w * m_charWidth, m_lineHeight);
+                const QRect box(x, y, ColumnX(column + w) - ColumnX(column), m_lineHeight);
                 if (selected)
                     p.fillRect(box, selectionBack);
                 else if (m_looks[look].background.isValid())
@@ -879,7 +887,8 @@ void SourceView::paintEvent(QPaintEvent* event)
             // The line break, when selected, shows as one selected column.
             const size_t end = start + text.size();
             if (end >= selFrom && end < selTo)
-                p.fillRect(QRect(left + column * m_charWidth, y, m_charWidth, m_lineHeight), selectionBack);
+                p.fillRect(QRect(left + ColumnX(column), y, ColumnX(column + 1) - ColumnX(column), m_lineHeight),
+                           selectionBack);
         } else if (text.size() < kMeasureLimit) {
             for (; i < text.size(); ++i)
                 column += Advance(text, i, column);

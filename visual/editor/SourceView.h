@@ -152,7 +152,8 @@ private:
     std::array<QFont, 4> m_fonts;  // regular, bold, italic, bold italic
     int m_lineHeight = 1;
     int m_ascent = 0;
-    int m_charWidth = 1;
+    qreal m_charWidth = 1;  // the font's pitch
+    int ColumnX(int column) const { return qRound(column * m_charWidth); }
     int m_widestColumns = 0;  // widest line seen, in columns (tabs expanded)
     size_t m_anchor = 0;
     size_t m_position = 0;
