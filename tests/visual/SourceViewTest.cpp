@@ -5,6 +5,7 @@
 #include "visual/editor/TextBuffer.h"
 
 #include <QClipboard>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -81,6 +82,7 @@ private slots:
     void bufferFollowsRandomEdits();
     void editsByKeys_data();
     void editsByKeys();
+    void scrollsToTheCaret();
     void selectionIsDrawnOverTheColours();
 };
 
@@ -187,6 +189,29 @@ void SourceViewTest::editsByKeys()
     QCOMPARE(view.LineCount(), static_cast<int>(lines.size()));
     for (int l = 0; l < view.LineCount(); ++l)
         QCOMPARE(view.LineText(l), lines[l]);
+}
+
+void SourceViewTest::scrollsToTheCaret()
+{
+    View view;
+    view.resize(300, 200);
+    QString text;
+    for (int i = 0; i < 100; ++i)
+        text += QStringLiteral("line %1\n").arg(i);
+    view.SetMarked(text + QString(300, u'x') + u'|');
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // The range lets the last line reach the bottom; the caret at the end of a long line is shown.
+    QCOMPARE(view.verticalScrollBar()->maximum(), view.LineCount() - view.VisibleLineCount());
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(view.FirstVisibleLine(), 0);
+    QCOMPARE(view.horizontalScrollBar()->value(), 0);
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(view.FirstVisibleLine(), view.verticalScrollBar()->maximum());
+    QVERIFY(view.horizontalScrollBar()->value() > 0);
+    QTest::keyClick(&view, Qt::Key_PageUp);
+    QCOMPARE(view.FirstVisibleLine(), view.verticalScrollBar()->maximum() - (view.VisibleLineCount() - 1));
+    QCOMPARE(view.LineOfPosition(view.Position()), view.LineCount() - view.VisibleLineCount());
 }
 
 void SourceViewTest::selectionIsDrawnOverTheColours()
