@@ -64,6 +64,15 @@ SourceEditor::SourceEditor(int side, QWidget* parent) : SourceView(parent), m_si
     font.setFixedPitch(true);
     setFont(font);
     SetTokenLooks(*this);
+    // A timer, not a queued call: other timers of the window run between the steps.
+    m_step.setSingleShot(true);
+    m_step.setInterval(0);
+    connect(&m_step, &QTimer::timeout, this, [this] {
+        if (m_file)
+            FillStep();
+        else if (m_mapping)
+            MapStep();
+    });
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
@@ -72,10 +81,13 @@ SourceEditor::~SourceEditor() = default;
 
 void SourceEditor::Forget()
 {
+    m_step.stop();
     m_file.reset();
     m_decoder.reset();
     m_carry.clear();
     m_document = nullptr;
+    m_mapping = false;
+    m_mapNext = nullptr;
     m_filled = false;
     m_unreadable = false;
     std::vector<const XMLNode*>().swap(m_lineMap);
@@ -165,9 +177,35 @@ void SourceEditor::FillStep()
     }
     TextAppended();
     if (m_file) {
-        QTimer::singleShot(0, this, &SourceEditor::FillStep);
+        m_step.start();
         return;
     }
+    // The line map is built in steps of its own.
+    m_lineMap.assign(static_cast<size_t>(LineCount()), nullptr);
+    m_mapNext = m_document->root;
+    m_mapping = true;
+    m_step.start();
+}
+
+void SourceEditor::MapStep()
+{
+    if (!m_mapping)
+        return;
+    QElapsedTimer slice;
+    slice.start();
+    const size_t lines = m_lineMap.size();
+    for (int count = 1; m_mapNext; ++count) {
+        const XMLNode& n = *m_mapNext;
+        if (n.line >= 0 && static_cast<size_t>(n.line) < lines && !m_lineMap[static_cast<size_t>(n.line)])
+            m_lineMap[static_cast<size_t>(n.line)] = &n;
+        m_mapNext = NextInDocumentOrder(m_mapNext);
+        if (count % 4096 == 0 && m_mapNext && slice.elapsed() >= kFillSliceMs) {
+            m_step.start();
+            return;
+        }
+    }
+    m_mapping = false;
+    FillLineMapGaps();
     FinishFill();
 }
 
@@ -175,7 +213,6 @@ void SourceEditor::FinishFill()
 {
     m_unreadable = m_unreadable || m_decoder->Invalid() > 0;
     m_decoder.reset();
-    BuildLineMap();
     TextReset();
     SetReadOnly(m_unreadable);
     SetModified(false);
@@ -194,6 +231,11 @@ void SourceEditor::BuildLineMap()
         if (n.line >= 0 && n.line < lines && !m_lineMap[static_cast<size_t>(n.line)])
             m_lineMap[static_cast<size_t>(n.line)] = &n;
     });
+    FillLineMapGaps();
+}
+
+void SourceEditor::FillLineMapGaps()
+{
     const XMLNode* last = nullptr;
     for (const XMLNode*& entry : m_lineMap) {
         if (entry)

@@ -8,6 +8,7 @@
 #include "visual/editor/SourceView.h"
 
 #include <QFile>
+#include <QTimer>
 
 #include <map>
 #include <memory>
@@ -35,7 +36,7 @@ public:
     // The file held bytes its encoding could not read: the text is shown but not edited, as
     // saving it would not give the file back.
     bool Unreadable() const { return m_unreadable; }
-    bool Filling() const { return m_file != nullptr; }
+    bool Filling() const { return m_file != nullptr || m_mapping; }
     // The editor holds the text of a document (filled or filling).
     bool HasDocument() const { return m_document != nullptr; }
     const XMLTree* Document() const { return m_document; }
@@ -88,8 +89,11 @@ protected:
 
 private:
     void FillStep();
+    void MapStep();
     void FinishFill();
     void BuildLineMap();
+    // Lines on which no element starts take the last element before them.
+    void FillLineMapGaps();
     void ScheduleColoring();
     // The "<" of the element's start tag: at or after its recorded position (the parser's
     // position before the tag), within a few lines. False when it is not found.
@@ -103,6 +107,9 @@ private:
     std::unique_ptr<QFile> m_file;
     std::unique_ptr<SourceDecoder> m_decoder;
     std::u16string m_carry;  // a carriage return held back for the next chunk
+    const XMLNode* m_mapNext = nullptr;  // the next element for the line map being built
+    bool m_mapping = false;
+    QTimer m_step;  // the next step of filling
     bool m_firstChunk = true;
     bool m_filled = false;
     bool m_unreadable = false;
