@@ -299,6 +299,7 @@ void ElementWindowTest::opensOnlyBesideSideBySidePanes()
     QVERIFY(QTest::qWaitFor([&] { return f.editor->Editor(1).Filled(); }));
     QCOMPARE(f.editor->SplitPercent(), 50);
     QCOMPARE(f.editor->ActiveSide(), 1);
+    QVERIFY(f.editor->SaveAsButton()->isEnabled());
     QCOMPARE(f.editor->HeaderText(1), QStringLiteral("right.xml"));
     QCOMPARE(f.editor->Header(1)->toolTip(), f.right);
     QCOMPARE(f.Active().SelectedText(), QStringLiteral("extra"));

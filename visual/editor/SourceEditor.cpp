@@ -184,7 +184,11 @@ void SourceEditor::FillStep()
     m_lineMap.assign(static_cast<size_t>(LineCount()), nullptr);
     m_mapNext = m_document->root;
     m_mapping = true;
-    m_step.start();
+    // A small file is done at once.
+    if (slice.elapsed() < kFillSliceMs / 2)
+        MapStep();
+    else
+        m_step.start();
 }
 
 void SourceEditor::MapStep()
