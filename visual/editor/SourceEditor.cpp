@@ -17,7 +17,7 @@
 namespace velmark {
 namespace {
 
-constexpr qint64 kChunkBytes = 64 * 1024;
+constexpr qint64 kChunkBytes = 256 * 1024;
 constexpr int kFillSliceMs = 40;     // filling yields to the event loop this often
 constexpr int kColorLines = 32;      // lines of one colouring pass beyond the first visible one
 constexpr int kMaxPassLines = 3000;  // a pass starting further back does not know its elements
@@ -140,7 +140,7 @@ void SourceEditor::FillStep()
     while (m_file) {
         const QByteArray bytes = m_file->read(kChunkBytes);
         const bool last = bytes.size() < kChunkBytes && m_file->atEnd();
-        text = std::move(m_carry);
+        text.assign(m_carry);  // keeps the room of the last chunk
         m_carry.clear();
         m_decoder->Feed(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), last, text);
         if (m_firstChunk && (!text.empty() || last)) {
