@@ -185,6 +185,7 @@ ElementWindow::ElementWindow(MainWindow& window)
                 e.SelectElement(*node);
             }
             UpdateHeaders();
+            UpdateCommands();
         });
     }
     auto* column = new QVBoxLayout(this);
