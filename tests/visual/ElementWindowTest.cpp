@@ -419,6 +419,10 @@ void ElementWindowTest::editSaveReloadsAndComparesAgain()
     QTest::keyClicks(&e, QStringLiteral("12845"));
     QCOMPARE(f.editor->HeaderText(0), QStringLiteral("left.xml*"));
     QVERIFY(f.editor->SaveButton()->isEnabled());
+    // The element window keeps no undo steps: Ctrl+Z changes nothing.
+    QTest::keyClick(&e, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(e.PlainText().contains(QStringLiteral("12845")));
+    QVERIFY(e.Modified());
 
     f.editor->SaveButton()->click();
     QVERIFY(f.WaitIdle());

@@ -64,6 +64,8 @@ SourceEditor::SourceEditor(int side, QWidget* parent) : SourceView(parent), m_si
     font.setFixedPitch(true);
     setFont(font);
     SetTokenLooks(*this);
+    // The element window keeps no undo steps: an edit is undone by closing without saving.
+    SetUndoLimit(0);
     // A timer, not a queued call: other timers of the window run between the steps.
     m_step.setSingleShot(true);
     m_step.setInterval(0);

@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kTabColumns = 4;
 constexpr int kMargin = 4;            // pixels left of column 0
-constexpr size_t kUndoLimit = 1000;   // steps kept
 constexpr size_t kMeasureLimit = 100000;  // longer lines are not measured for the scroll range
 
 bool IsHigh(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
@@ -390,6 +389,11 @@ void SourceView::Apply(size_t from, size_t to, std::u16string_view text)
 
 void SourceView::Record(Step step)
 {
+    if (m_undoLimit == 0) {
+        // Without undo the text cannot come back to its clean state but by saving.
+        m_cleanAt = -1;
+        return;
+    }
     if (m_undoCount < m_undo.size()) {
         m_undo.resize(m_undoCount);
         if (m_cleanAt > static_cast<long>(m_undoCount))
@@ -414,7 +418,7 @@ void SourceView::Record(Step step)
     }
     m_undo.push_back(std::move(step));
     ++m_undoCount;
-    if (m_undo.size() > kUndoLimit) {
+    if (m_undo.size() > m_undoLimit) {
         m_undo.erase(m_undo.begin());
         --m_undoCount;
         m_cleanAt = m_cleanAt > 0 ? m_cleanAt - 1 : -1;
@@ -769,9 +773,11 @@ QMenu* SourceView::EditMenu()
         a->setShortcut(QKeySequence(key));
         a->setEnabled(enabled);
     };
-    add(tr("&Undo"), QKeySequence::Undo, !m_readOnly && CanUndo(), [this] { Undo(); });
-    add(tr("&Redo"), QKeySequence::Redo, !m_readOnly && CanRedo(), [this] { Redo(); });
-    menu->addSeparator();
+    if (m_undoLimit > 0) {
+        add(tr("&Undo"), QKeySequence::Undo, !m_readOnly && CanUndo(), [this] { Undo(); });
+        add(tr("&Redo"), QKeySequence::Redo, !m_readOnly && CanRedo(), [this] { Redo(); });
+        menu->addSeparator();
+    }
     add(tr("Cu&t"), QKeySequence::Cut, !m_readOnly && HasSelection(), [this] { Cut(); });
     add(tr("&Copy"), QKeySequence::Copy, HasSelection(), [this] { Copy(); });
     add(tr("&Paste"), QKeySequence::Paste, !m_readOnly && !QApplication::clipboard()->text().isEmpty(),

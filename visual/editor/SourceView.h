@@ -74,6 +74,8 @@ public:
     void Undo();
     void Redo();
     bool CanUndo() const { return m_undoCount > 0; }
+    // Steps kept for undo (1000 unless set); 0 switches undo off.
+    void SetUndoLimit(size_t limit) { m_undoLimit = limit; }
     bool CanRedo() const { return m_undoCount < m_undo.size(); }
     void Cut();
     void Copy() const;
@@ -166,6 +168,7 @@ private:
     QTimer m_dragScroll;
     std::vector<Step> m_undo;
     size_t m_undoCount = 0;  // steps applied; the rest can be redone
+    size_t m_undoLimit = 1000;
     long m_cleanAt = 0;      // the undo count of the clean text, -1 when it cannot come back
     bool m_groupOpen = false;
 };
