@@ -16,8 +16,14 @@ namespace velmark {
 namespace {
 
 // How a value takes part in hashes: a date when dates are normalized and it reads as one, else a
-// normalized number when numbers are normalized and it reads as one, else its own text.
-AttributeValueHash ValueHashOf(std::u16string_view value, const CompareOptions& options)
+// normalized number when numbers are normalized and it reads as one, else its own text. Texts
+// are hashed in every comparison mode, or only in `mode` when it is 0 to 3.
+ValueHash HashText(std::u16string_view value, int mode)
+{
+    return mode >= 0 ? HashValueInMode(value, mode) : HashValue(value);
+}
+
+AttributeValueHash ValueHashOf(std::u16string_view value, const CompareOptions& options, int mode)
 {
     AttributeValueHash r;
     if (options.NormalizeDate != DateModeValue::None && value.size() > 5) {
@@ -29,11 +35,11 @@ AttributeValueHash ValueHashOf(std::u16string_view value, const CompareOptions& 
     }
     if (options.NormalizeNumber) {
         if (const auto number = NormalizeNumber(value, options.DecimalPlaces, options.SignificantFigures)) {
-            r.value = HashValue(number->View());
+            r.value = HashText(number->View(), mode);
             return r;
         }
     }
-    r.value = HashValue(value);
+    r.value = HashText(value, mode);
     return r;
 }
 
@@ -42,6 +48,8 @@ AttributeValueHash ValueHashOf(std::u16string_view value, const CompareOptions& 
 void TreeBuilder::StartDocument(XMLTree& document)
 {
     m_document = &document;
+    // The library's comparison mode is fixed before its loads, and its comparison reads no other.
+    m_hashMode = m_session.variant == LoadVariant::Library ? m_session.options->Mode() : -1;
     m_line = 1;
     m_column = 1;
     m_elementCount = 0;
@@ -224,7 +232,7 @@ void TreeBuilder::AddAttributes(XMLNode& node, const LoadRule& rule, EventReader
             node.ignoreFlags |= kIgnoreAttributeDropped;
             continue;
         }
-        const AttributeValueHash valueHash = ValueHashOf(value, options);
+        const AttributeValueHash valueHash = ValueHashOf(value, options, m_hashMode);
         if (shadow)
             shadow->attrWeight += AddAttributeHash(shadow->attrHash, name, valueHash, caseSensitive);
         if (rule.ignoresSpecified && hooks.Lists(rule, hash))
@@ -270,7 +278,7 @@ void TreeBuilder::HashOwnText(XMLNode& node, const LoadRule& rule, std::u16strin
     if (rule.hasCondition && !(node.ignoreFlags & kConditionEvaluated))
         node.ignoreFlags =
             static_cast<uint8_t>((node.ignoreFlags | m_session.hooks->EvaluateCondition(rule, 0, text)) & 0xF0);
-    const AttributeValueHash v = ValueHashOf(text, *m_session.options);
+    const AttributeValueHash v = ValueHashOf(text, *m_session.options, m_hashMode);
     for (int m = 0; m < kModes; ++m)
         node.textHash[m] = AddHalves(node.textHash[m], v.isDate ? v.date : v.value.mode[m]);
     node.textWeight += v.isDate ? 10u : v.value.nonWhiteSpace;

@@ -80,6 +80,7 @@ private:
     LoadSession& m_session;
     XMLTree* m_document = nullptr;
 
+    int m_hashMode = -1;  // the one comparison mode values are hashed in, or -1 for all four
     int32_t m_line = 1;
     int32_t m_column = 1;
     uint32_t m_elementCount = 0;

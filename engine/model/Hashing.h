@@ -20,6 +20,9 @@ struct ValueHash {
     uint32_t nonWhiteSpace = 0;  // count of characters other than U+0009, U+000A, U+000D, U+0020
 };
 ValueHash HashValue(std::u16string_view value);
+// The hash of `value` in comparison mode `mode` alone, in `mode[mode]` (the other modes stay 0),
+// with the same non-white-space count: for a load whose mode is fixed before it starts.
+ValueHash HashValueInMode(std::u16string_view value, int mode);
 
 // Adds a value hash into a record's hash: the two 32-bit halves are added separately.
 inline uint64_t AddHalves(uint64_t a, uint64_t b)
