@@ -219,12 +219,18 @@ void TreeBuilder::AddAttributes(XMLNode& node, const LoadRule& rule, EventReader
         node.partner = shadow;
         node.partnerIsShadow = 1;
     }
+    // The attribute text is measured always (progress, its bound) and written only when kept.
+    const bool keep = m_session.keepAttrText;
+    size_t length = 0;
     m_attrText.clear();
     for (uint32_t i = 0; i < count; ++i) {
         const std::u16string_view name = events.GetString();
         const std::u16string_view value = events.GetString();
-        m_attrText.append(name).append(1, u'=').append(1, kAttrOpenQuote).append(value);
-        m_attrText.append(1, kAttrCloseQuote).append(1, u' ');
+        length += name.size() + value.size() + 4;
+        if (keep) {
+            m_attrText.append(name).append(1, u'=').append(1, kAttrOpenQuote).append(value);
+            m_attrText.append(1, kAttrCloseQuote).append(1, u' ');
+        }
         const uint32_t hash = NameHash32(name, caseSensitive);
         if (rule.hasCondition && !(node.ignoreFlags & kConditionEvaluated))
             node.ignoreFlags = static_cast<uint8_t>((node.ignoreFlags | hooks.EvaluateCondition(rule, hash, value)) & 0xF0);
@@ -234,26 +240,27 @@ void TreeBuilder::AddAttributes(XMLNode& node, const LoadRule& rule, EventReader
         }
         const AttributeValueHash valueHash = ValueHashOf(value, options, m_hashMode);
         if (shadow)
-            shadow->attrWeight += AddAttributeHash(shadow->attrHash, name, valueHash, caseSensitive);
+            shadow->attrWeight += AddAttributeHash(shadow->attrHash, name, hash, valueHash, caseSensitive);
         if (rule.ignoresSpecified && hooks.Lists(rule, hash))
             continue;
-        node.attrWeight += AddAttributeHash(node.attrHash, name, valueHash, caseSensitive);
+        node.attrWeight += AddAttributeHash(node.attrHash, name, hash, valueHash, caseSensitive);
         if (hooks.IsKeyAttribute(node, hash, name)) {
             auto* raw = static_cast<std::byte*>(m_document->pool.Allocate(sizeof(uint64_t) * (kModes + 1)));
             auto* key = reinterpret_cast<uint64_t*>((reinterpret_cast<uintptr_t>(raw) + 7) & ~uintptr_t(7));
             std::fill(key, key + kModes, 0);
-            AddAttributeHash(key, name, valueHash, caseSensitive);
+            AddAttributeHash(key, name, hash, valueHash, caseSensitive);
             node.keyAttrHash = key;
         }
     }
-    if (m_attrText.empty())
+    if (length == 0)
+        return;
+    --length;  // no space after the last attribute
+    m_progress += length;
+    if (length > UINT32_MAX)
+        return Fail(u"The attributes of an element are longer than 4294967295 characters");
+    if (!keep)
         return;
     m_attrText.pop_back();
-    m_progress += m_attrText.size();
-    if (m_attrText.size() > UINT32_MAX)
-        return Fail(u"The attributes of an element are longer than 4294967295 characters");
-    if (!m_session.keepAttrText)
-        return;
     node.attrText = m_document->pool.Copy(m_attrText);
     node.attrTextLength = static_cast<uint32_t>(m_attrText.size());
 }

@@ -348,7 +348,13 @@ ValueHash HashValueInMode(std::u16string_view value, int mode)
 uint32_t AddAttributeHash(uint64_t attrHash[kModes], std::u16string_view name,
                           const AttributeValueHash& value, bool attributeCaseSensitive)
 {
-    const uint64_t a = NameHash32(name, attributeCaseSensitive);
+    return AddAttributeHash(attrHash, name, NameHash32(name, attributeCaseSensitive), value, attributeCaseSensitive);
+}
+
+uint32_t AddAttributeHash(uint64_t attrHash[kModes], std::u16string_view name, uint32_t nameHash,
+                          const AttributeValueHash& value, bool attributeCaseSensitive)
+{
+    const uint64_t a = nameHash;
     const uint64_t n16 = NameHash16(name, attributeCaseSensitive);
     for (int m = 0; m < kModes; ++m) {
         const uint64_t v = value.isDate ? value.date : value.value.mode[m];

@@ -43,6 +43,9 @@ struct AttributeValueHash {
 // name length + 3 + the value's non-white-space count (6 for a date).
 uint32_t AddAttributeHash(uint64_t attrHash[kModes], std::u16string_view name,
                           const AttributeValueHash& value, bool attributeCaseSensitive);
+// The same with the name's NameHash32 under the attribute case rule already known.
+uint32_t AddAttributeHash(uint64_t attrHash[kModes], std::u16string_view name, uint32_t nameHash,
+                          const AttributeValueHash& value, bool attributeCaseSensitive);
 
 // Adds the summary of counted child `child` into `parent` for comparison mode `mode`
 // (descendant count, structure, text and attribute summaries and their weights).
