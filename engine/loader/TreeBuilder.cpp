@@ -322,9 +322,19 @@ void TreeBuilder::FinishElement(OpenElement& open)
     }
     m_session.hooks->ElementEnded(node, open.rule);
     if (m_session.variant == LoadVariant::Library) {
-        const CompareOptions& options = *m_session.options;
-        SummarizeElement(node, {options.Mode(), options.IgnoreAttributes != 0, options.IgnoreValues != 0},
-                         *m_session.hooks);
+        // Summaries are added up as each element ends: every counted child has added itself to
+        // this element at its own end tag, while its record was at hand, rather than in a walk
+        // over all the children now. Children change state afterwards only when this element's
+        // rule ignores it, and then with it: it counts none of them.
+        if (node.ignoreState != kCompared) {
+            ClearSummary(node);
+            return;
+        }
+        if (m_open.size() >= 2) {
+            const CompareOptions& options = *m_session.options;
+            AddToSummary(*m_open[m_open.size() - 2].node, node,
+                         {options.Mode(), options.IgnoreAttributes != 0, options.IgnoreValues != 0}, *m_session.hooks);
+        }
     }
 }
 
