@@ -16,9 +16,11 @@ PageBlock::PageBlock(size_t bytes)
 {
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     m_size = RoundUp(bytes == 0 ? 1 : bytes, page);
-    // Ordinary pages, not huge ones: a huge page is only cheap when the system has one free, and
-    // on a busy host its first touch waits for the system to gather 2 MB of memory, several
-    // times longer than filling in the same memory in small pages.
+    // Ordinary pages, not huge ones: a huge page comes from the system's large free runs, which
+    // on a virtual machine are mostly memory the host has to provide again on first touch (and
+    // on a busy host may first have to be gathered); measured, the first touch of huge pages took
+    // three to four times as long as the same memory in small pages, which come from memory
+    // freed recently.
     void* p = mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         throw std::bad_alloc();
