@@ -55,6 +55,7 @@ void TreeBuilder::StartDocument(XMLTree& document)
     m_elementCount = 0;
     m_parentPathHash = 0;
     m_open.clear();
+    m_nameCache.fill(nullptr);  // the name table may have been cleared since the last document
     for (std::u16string& t : m_texts)
         if (t.capacity() > (1u << 20))
             std::u16string().swap(t);
@@ -184,7 +185,14 @@ XMLNode* TreeBuilder::CreateElement(std::u16string_view name)
     if (name.empty()) {
         AddNotice(u"Element Name is empty", u"XML Error");
     } else {
-        entry = m_session.names->Intern(name, m_session.options->XMLElementCaseSensitive != 0);
+        const size_t slot = (name.size() * 31u + name.front() + name.back() * 7u) % kNameCacheSlots;
+        const HashItem* cached = m_nameCache[slot];
+        if (cached && cached->Form() == name) {
+            entry = cached;
+        } else {
+            entry = m_session.names->Intern(name, m_session.options->XMLElementCaseSensitive != 0);
+            m_nameCache[slot] = entry;
+        }
         if (!entry)
             AddNotice(u"Element is empty", u"XML Error");
     }
