@@ -303,10 +303,58 @@ ValueHash HashValue(std::u16string_view value)
     return r;
 }
 
+ValueHash HashValueInMode(std::u16string_view value, int mode)
+{
+    const char16_t* p = value.data();
+    const size_t n = value.size();
+    const bool dropWhiteSpace = (mode & 1) != 0;
+    Chain chain;
+    size_t white = 0;
+    if (!(mode & 2)) {
+        if (!dropWhiteSpace) {
+            for (size_t i = 0; i < n; ++i) {
+                chain.Add(p[i]);
+                white += WhiteSpaceBit(p[i]);
+            }
+        } else {
+            for (size_t i = 0; i < n; ++i) {
+                const uint32_t w = WhiteSpaceBit(p[i]);
+                white += w;
+                if (!w)
+                    chain.Add(p[i]);
+            }
+        }
+    } else {
+        constexpr size_t kBlock = 256;
+        char16_t up[kBlock];
+        for (size_t at = 0; at < n; at += kBlock) {
+            const size_t len = std::min(kBlock, n - at);
+            const char16_t* s = p + at;
+            UpperInto(s, len, up);
+            for (size_t i = 0; i < len; ++i) {
+                const uint32_t w = WhiteSpaceBit(s[i]);
+                white += w;
+                if (!dropWhiteSpace || !w)
+                    chain.Add(up[i]);
+            }
+        }
+    }
+    ValueHash r;
+    r.mode[mode & 3] = chain.Value();
+    r.nonWhiteSpace = static_cast<uint32_t>(n - white);
+    return r;
+}
+
 uint32_t AddAttributeHash(uint64_t attrHash[kModes], std::u16string_view name,
                           const AttributeValueHash& value, bool attributeCaseSensitive)
 {
-    const uint64_t a = NameHash32(name, attributeCaseSensitive);
+    return AddAttributeHash(attrHash, name, NameHash32(name, attributeCaseSensitive), value, attributeCaseSensitive);
+}
+
+uint32_t AddAttributeHash(uint64_t attrHash[kModes], std::u16string_view name, uint32_t nameHash,
+                          const AttributeValueHash& value, bool attributeCaseSensitive)
+{
+    const uint64_t a = nameHash;
     const uint64_t n16 = NameHash16(name, attributeCaseSensitive);
     for (int m = 0; m < kModes; ++m) {
         const uint64_t v = value.isDate ? value.date : value.value.mode[m];

@@ -32,10 +32,13 @@ void* StringPool::Carve(size_t bytes, size_t align)
 void StringPool::OpenBlock(size_t size)
 {
     PageBlock prepared = m_reserve && size == kLastBlockSize ? m_reserve->Take() : PageBlock();
-    if (prepared.Size() == size)
+    if (prepared.Size() == size) {
         m_blocks.push_back(std::move(prepared));
-    else
+    } else {
+        // The block is filled from its start: its pages provided in one call, not one fault each.
         m_blocks.emplace_back(size);
+        m_blocks.back().Prefault();
+    }
     if (m_reserve && size == kLastBlockSize)
         m_reserve->Want();
     m_bytesHeld += m_blocks.back().Size();

@@ -14,7 +14,7 @@ namespace velmark {
 
 class StringPool {
 public:
-    // Blocks double from the first size up to the last, which is one huge page.
+    // Blocks double from the first size up to the last, 2 MB.
     static constexpr size_t kFirstBlockSize = 65536;
     static constexpr size_t kLastBlockSize = PageBlock::kHugeSize;
     static constexpr size_t kLargeRequest = 32767;  // larger requests get an allocation of their own

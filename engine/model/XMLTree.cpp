@@ -87,10 +87,13 @@ XMLNode* XMLTree::NewRecord()
         const size_t bytes =
             m_blocks.empty() ? kFirstBlockBytes : std::min(m_blocks.back().Size() * 2, kLastBlockBytes);
         PageBlock prepared = bytes == kLastBlockBytes ? m_reserve.Take() : PageBlock();
-        if (prepared.Size() == bytes)
+        if (prepared.Size() == bytes) {
             m_blocks.push_back(std::move(prepared));
-        else
+        } else {
+            // Every page of the block will be written: provided in one call, not one fault each.
             m_blocks.emplace_back(bytes);
+            m_blocks.back().Prefault();
+        }
         if (bytes == kLastBlockBytes)
             m_reserve.Want();
         m_recordsBefore += m_used;

@@ -115,7 +115,7 @@ public:
     static std::u16string FitDoctype(std::u16string_view text);
 
 private:
-    // Record blocks double from the first size up to the last, which is one huge page.
+    // Record blocks double from the first size up to the last, 2 MB.
     static constexpr size_t kFirstBlockBytes = 64 * 1024;
     static constexpr size_t kLastBlockBytes = PageBlock::kHugeSize;
     XMLNode* NewRecord();

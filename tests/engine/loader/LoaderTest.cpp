@@ -112,6 +112,27 @@ TEST(Loader, NameCaseRules)
     }
 }
 
+TEST(Loader, RepeatedNamesKeepTheirFormsAndIds)
+{
+    // Forms alike in length and in their first and last characters, alternating, with and
+    // without the element case rule.
+    for (const bool caseSensitive : {true, false}) {
+        SCOPED_TRACE(caseSensitive ? "case-sensitive" : "case-insensitive");
+        CompareOptions options;
+        options.XMLElementCaseSensitive = caseSensitive;
+        NameTable names;
+        auto tree = LoadFromString("<r><Item/><ItEm/><Item/><ItEm/><Itam/><Item/></r>", options, nullptr,
+                                   LoadVariant::Library, names);
+        const char16_t* forms[] = {u"Item", u"ItEm", u"Item", u"ItEm", u"Itam", u"Item"};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(Child(tree->root, i)->NameForm(), forms[i]) << i;
+        EXPECT_EQ(Child(tree->root, 0)->NameId() == Child(tree->root, 1)->NameId(), !caseSensitive);
+        EXPECT_EQ(Child(tree->root, 0)->NameId(), Child(tree->root, 5)->NameId());
+        EXPECT_NE(Child(tree->root, 0)->NameId(), Child(tree->root, 4)->NameId());
+        EXPECT_EQ(tree->root->groupCount, caseSensitive ? 3u : 2u);
+    }
+}
+
 TEST(Loader, IgnoreNamespacesTakesLocalNames)
 {
     const char* xml = "<p:r xmlns:p='urn:x' p:a='1'><p:c/></p:r>";
