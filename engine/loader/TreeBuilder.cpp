@@ -23,6 +23,9 @@ ValueHash HashText(std::u16string_view value, int mode)
     return mode >= 0 ? HashValueInMode(value, mode) : HashValue(value);
 }
 
+// A position field of 16 bits: negative values are 0, larger ones 0xFFFF.
+uint16_t Capped16(int64_t value) { return static_cast<uint16_t>(std::clamp<int64_t>(value, 0, 0xFFFF)); }
+
 AttributeValueHash ValueHashOf(std::u16string_view value, const CompareOptions& options, int mode)
 {
     AttributeValueHash r;
@@ -50,6 +53,7 @@ void TreeBuilder::StartDocument(XMLTree& document)
     m_document = &document;
     // The library's comparison mode is fixed before its loads, and its comparison reads no other.
     m_hashMode = m_session.variant == LoadVariant::Library ? m_session.options->Mode() : -1;
+    document.KeepAllModes(m_hashMode < 0);
     m_line = 1;
     m_column = 1;
     m_elementCount = 0;
@@ -222,6 +226,9 @@ void TreeBuilder::AddAttributes(XMLNode& node, const LoadRule& rule, EventReader
     LoadHooks& hooks = *m_session.hooks;
     const bool caseSensitive = options.XMLAttributeCaseSensitive != 0;
     XMLNode* shadow = nullptr;
+    // Hashes are added up here and stored in the records' kept modes at the end.
+    uint64_t attrHash[kModes] = {};
+    uint64_t shadowHash[kModes] = {};
     if (rule.ignoresSpecified && rule.hasCondition) {
         shadow = m_document->CreateDetached();
         node.partner = shadow;
@@ -248,17 +255,20 @@ void TreeBuilder::AddAttributes(XMLNode& node, const LoadRule& rule, EventReader
         }
         const AttributeValueHash valueHash = ValueHashOf(value, options, m_hashMode);
         if (shadow)
-            shadow->attrWeight += AddAttributeHash(shadow->attrHash, name, hash, valueHash, caseSensitive);
+            shadow->attrWeight += AddAttributeHash(shadowHash, name, hash, valueHash, caseSensitive);
         if (rule.ignoresSpecified && hooks.Lists(rule, hash))
             continue;
-        node.attrWeight += AddAttributeHash(node.attrHash, name, hash, valueHash, caseSensitive);
+        node.attrWeight += AddAttributeHash(attrHash, name, hash, valueHash, caseSensitive);
         if (hooks.IsKeyAttribute(node, hash, name)) {
-            auto* raw = static_cast<std::byte*>(m_document->pool.Allocate(sizeof(uint64_t) * (kModes + 1)));
-            auto* key = reinterpret_cast<uint64_t*>((reinterpret_cast<uintptr_t>(raw) + 7) & ~uintptr_t(7));
-            std::fill(key, key + kModes, 0);
+            uint64_t key[kModes] = {};
             AddAttributeHash(key, name, hash, valueHash, caseSensitive);
-            node.keyAttrHash = key;
+            m_document->SetKeyAttrHash(node, key);
         }
+    }
+    for (int m = FirstMode(); m < EndMode(); ++m) {
+        node.AttrHashRef(m) += attrHash[m];
+        if (shadow)
+            shadow->AttrHashRef(m) += shadowHash[m];
     }
     if (length == 0)
         return;
@@ -294,16 +304,16 @@ void TreeBuilder::HashOwnText(XMLNode& node, const LoadRule& rule, std::u16strin
         node.ignoreFlags =
             static_cast<uint8_t>((node.ignoreFlags | m_session.hooks->EvaluateCondition(rule, 0, text)) & 0xF0);
     const AttributeValueHash v = ValueHashOf(text, *m_session.options, m_hashMode);
-    for (int m = 0; m < kModes; ++m)
-        node.textHash[m] = AddHalves(node.textHash[m], v.isDate ? v.date : v.value.mode[m]);
+    for (int m = FirstMode(); m < EndMode(); ++m)
+        node.TextHashRef(m) = AddHalves(node.TextHashRef(m), v.isDate ? v.date : v.value.mode[m]);
     node.textWeight += v.isDate ? 10u : v.value.nonWhiteSpace;
 }
 
 void TreeBuilder::FinishElement(OpenElement& open)
 {
     XMLNode& node = *open.node;
-    node.endColumn = static_cast<uint32_t>(std::max(m_column, 0));
-    node.lineSpan = static_cast<uint32_t>(std::max<int64_t>(0, int64_t(m_line) - (int64_t(node.line) + 1)));
+    node.endColumn = Capped16(m_column);
+    node.lineSpan = Capped16(int64_t(m_line) - (int64_t(node.line) + 1));
     const std::u16string& text = m_texts[m_open.size() - 1];
     if (!text.empty()) {
         if (text.size() > UINT32_MAX)
@@ -316,7 +326,8 @@ void TreeBuilder::FinishElement(OpenElement& open)
     if (node.partnerIsShadow) {
         const XMLNode* shadow = node.partner;
         if (!m_session.hooks->SpecifiedStayIgnored(open.rule, node)) {
-            std::copy(shadow->attrHash, shadow->attrHash + kModes, node.attrHash);
+            for (int m = FirstMode(); m < EndMode(); ++m)
+                node.AttrHashRef(m) = shadow->AttrHash(m);
             node.attrWeight = shadow->attrWeight;
         }
         node.partner = nullptr;
@@ -350,8 +361,8 @@ void TreeBuilder::AddDocumentItem()
 {
     XMLNode* item = m_document->Create(NameTable::DocumentItem(), 0, 0, 0);
     item->descendantCount = m_elementCount - 1;
-    item->endColumn = static_cast<uint32_t>(std::max(m_column, 0));
-    item->lineSpan = static_cast<uint32_t>(std::max<int64_t>(0, int64_t(m_line) - (int64_t(item->line) + 1)));
+    item->endColumn = Capped16(m_column);
+    item->lineSpan = Capped16(int64_t(m_line) - (int64_t(item->line) + 1));
     item->partner = item;
     m_document->documentItem = item;
 }

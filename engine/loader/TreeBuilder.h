@@ -5,6 +5,7 @@
 // caller except the load hooks. What needs the caller's attention (a box to show, a fault that
 // ends the load) is kept as a notice for the parser's side, which takes it after a flush.
 #include "engine/loader/LoadHooks.h"
+#include "engine/model/Hashing.h"
 
 #include <array>
 #include <atomic>
@@ -83,6 +84,9 @@ private:
     XMLTree* m_document = nullptr;
 
     int m_hashMode = -1;  // the one comparison mode values are hashed in, or -1 for all four
+    // The modes whose hashes the records keep: [FirstMode, EndMode).
+    int FirstMode() const { return m_hashMode < 0 ? 0 : m_hashMode; }
+    int EndMode() const { return m_hashMode < 0 ? kModes : m_hashMode + 1; }
     int32_t m_line = 1;
     int32_t m_column = 1;
     uint32_t m_elementCount = 0;

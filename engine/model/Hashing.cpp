@@ -378,21 +378,21 @@ void AddChildSummary(XMLNode& e, const XMLNode& k, int m)
     const int64_t textWeight = int64_t(k.textWeight) + k.descTextWeight;
     if (textWeight != 0) {
         e.descTextWeight += static_cast<int32_t>(textWeight);
-        const uint64_t t = k.textHash[m] + k.childTextSig;
+        const uint64_t t = k.TextHash(m) + k.childTextSig;
         e.childTextSig += t * (t + l);
     }
     const int64_t attrWeight = int64_t(k.attrWeight) + k.descAttrWeight;
     if (attrWeight != 0) {
         e.descAttrWeight += static_cast<int32_t>(attrWeight);
-        const uint64_t t = k.attrHash[m] + k.childAttrSig;
+        const uint64_t t = k.AttrHash(m) + k.childAttrSig;
         e.childAttrSig += t * (t + l);
     }
 }
 
 uint32_t NodeHash(const XMLNode& n, int m)
 {
-    const uint32_t x = Low32(n.textHash[m]) ^ Low32(n.childTextSig);
-    const uint32_t y = Low32(n.attrHash[m]) ^ Low32(n.childAttrSig);
+    const uint32_t x = Low32(n.TextHash(m)) ^ Low32(n.childTextSig);
+    const uint32_t y = Low32(n.AttrHash(m)) ^ Low32(n.childAttrSig);
     return ((x ^ y) >> 8) ^ Low32(n.structureSig) ^ static_cast<uint32_t>(n.pathHash) ^ x ^ y;
 }
 
@@ -400,9 +400,9 @@ uint32_t KeyValueHash(const XMLNode& n, int m, bool ignoreAttributes, bool ignor
 {
     uint32_t h = Low32(n.structureSig) ^ static_cast<uint32_t>(n.pathHash);
     if (!ignoreAttributes)
-        h ^= Low32(n.attrHash[m]) ^ Low32(n.childAttrSig);
+        h ^= Low32(n.AttrHash(m)) ^ Low32(n.childAttrSig);
     if (!ignoreValues)
-        h ^= Low32(n.textHash[m]) ^ Low32(n.childTextSig);
+        h ^= Low32(n.TextHash(m)) ^ Low32(n.childTextSig);
     return h;
 }
 

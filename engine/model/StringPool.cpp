@@ -51,6 +51,11 @@ int32_t* StringPool::AllocateArray(size_t count)
     return static_cast<int32_t*>(Carve(count * sizeof(int32_t), 4));
 }
 
+uint64_t* StringPool::AllocateWords(size_t count)
+{
+    return static_cast<uint64_t*>(Carve(count * sizeof(uint64_t), 8));
+}
+
 char16_t* StringPool::Copy(std::u16string_view text) { return Concat(text, {}); }
 
 char16_t* StringPool::Concat(std::u16string_view a, std::u16string_view b)

@@ -28,6 +28,8 @@ public:
     void* Allocate(size_t bytes);
     // An array of `count` 32-bit integers, 4-aligned.
     int32_t* AllocateArray(size_t count);
+    // An array of `count` 64-bit words, 8-aligned.
+    uint64_t* AllocateWords(size_t count);
     // A NUL-terminated copy of `text`.
     char16_t* Copy(std::u16string_view text);
     // A NUL-terminated string holding a then b.
