@@ -162,7 +162,7 @@ int main(int argc, char** argv)
     std::printf("longest_stall_ms: %lld\n", static_cast<long long>(longestStall));
     std::printf("filled_seconds: %.6f\njump_seconds: %.6f\nfilled_growth_kb: %ld\n", filledSeconds, jumpSeconds,
                 filledKb - before);
-    std::printf("lines: %d\n", editor.document()->blockCount());
+    std::printf("lines: %d\n", editor.LineCount());
     std::printf("colored_lines: %d\n", editor.ColoredLineCount());
     return 0;
 }

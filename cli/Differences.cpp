@@ -270,11 +270,11 @@ private:
         }
         const int m = m_engine.mode;
         const bool attributesDiffer = !m_engine.ignoreAttributes && !(a.ignoreFlags & kIgnoreAttributes)
-            && (a.attrHash[m] != b.attrHash[m] || a.attrWeight != b.attrWeight);
+            && (a.AttrHash(m) != b.AttrHash(m) || a.attrWeight != b.attrWeight);
         if (attributesDiffer)
             Attributes(a, d);
         const bool textDiffers = !m_engine.ignoreValues && !(a.ignoreFlags & kIgnoreText)
-            && (a.textHash[m] != b.textHash[m] || a.textWeight != b.textWeight);
+            && (a.TextHash(m) != b.TextHash(m) || a.textWeight != b.textWeight);
         if (textDiffers) {
             d.textChanged = true;
             d.text.name = u"text";

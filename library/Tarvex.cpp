@@ -176,23 +176,34 @@ int Tarvex::LoadInParallel(std::u16string_view first, std::u16string_view second
     return Loader::kLoadOk;
 }
 
-// Moves the second document onto the names of the first: names are interned in document order
-// (as the loader interns them), path hashes and child groups follow the new ids, and the
-// subtree summaries are made again from them.
+// Moves the second document onto the names of the first. The second table's entries, in the
+// order they were added, are the document's names in order of first appearance, as a load after
+// the first document would have interned them: interned in that order they take the same ids.
+// When every id stays what it was, the path hashes, child groups and subtree summaries made while
+// loading stand, and the records keep the second table's entries (same ids, same forms) until
+// the documents go; otherwise the names, path hashes and child groups follow the new ids and the
+// summaries are made again from them.
 void Tarvex::AdoptSecondNames()
 {
     XMLTree& document = m_documents[1];
     const bool caseSensitive = m_options.XMLElementCaseSensitive != 0;
     std::unordered_map<const HashItem*, const HashItem*> entries;
     std::unordered_map<int32_t, int32_t> ids;
+    bool sameIds = true;
+    for (size_t i = 0; i < m_secondNames.Size(); ++i) {
+        const HashItem& entry = m_secondNames.Entry(i);
+        const HashItem* adopted = m_names.Intern(entry.Form(), caseSensitive);
+        entries.emplace(&entry, adopted);
+        ids[entry.id] = adopted->id;
+        sameIds = sameIds && adopted->id == entry.id;
+    }
+    if (sameIds)
+        return;
     ForEachPreOrder(document.root, [&](XMLNode& node) {
         if (node.name && !node.IsDocumentItem()) {
-            auto [found, added] = entries.try_emplace(node.name, nullptr);
-            if (added) {
-                found->second = m_names.Intern(node.name->Form(), caseSensitive);
-                ids[node.name->id] = found->second->id;
-            }
-            node.name = found->second;
+            const auto found = entries.find(node.name);
+            if (found != entries.end())
+                node.name = found->second;
         }
         node.RecomputePathHash();
     });
@@ -286,6 +297,7 @@ void Tarvex::ReleaseKept()
 {
     m_rules.Clear();
     m_names.Clear();
+    m_secondNames.Clear();
     m_settings.Forget();
 }
 

@@ -95,7 +95,9 @@ private:
     // The second document loads beside the first on a thread of its own when the machine has
     // more than one core and nothing of the load depends on the rule lists: into a name table
     // of its own (whose names are then taken over in document order, so the ids are those of
-    // loading one after the other), with its messages held until the first load has ended.
+    // loading one after the other; when no id changes, the second document's records keep this
+    // table's entries until the documents go), with its messages held until the first load has
+    // ended.
     NameTable m_secondNames;
     CompareOptions m_secondOptions;  // a copy: a load keeps per-document state in its settings
     HeldMessages m_held;

@@ -446,7 +446,7 @@ uint32_t Comparison::MatchKeys(XMLNode** p, uint32_t np, XMLNode** q, uint32_t n
     const int m = m_settings.mode;
     auto sameKey = [&](const XMLNode& x, const XMLNode& y) {
         if (byKeyAttribute)
-            return y.keyAttrHash && y.keyAttrHash[m] == x.keyAttrHash[m];
+            return y.KeyAttrHash() && y.KeyAttrHash()[m] == x.KeyAttrHash()[m];
         return y.keySum == x.keySum;
     };
     uint32_t n = 0;
@@ -454,7 +454,7 @@ uint32_t Comparison::MatchKeys(XMLNode** p, uint32_t np, XMLNode** q, uint32_t n
     SkipMatched(q, nq, start);
     for (uint32_t k = 0; k < np; ++k) {
         XMLNode* x = p[k];
-        if (!x || (byKeyAttribute ? x->keyAttrHash == nullptr : x->keySum == 0))
+        if (!x || (byKeyAttribute ? x->KeyAttrHash() == nullptr : x->keySum == 0))
             continue;
         for (uint32_t l = start; l < nq; ++l) {
             if (q[l] && sameKey(*x, *q[l])) {
@@ -518,8 +518,8 @@ void Comparison::IndexRightKeys()
         for (size_t k = y.keysBegin; k < y.keysEnd; ++k)
             m_rightKeys.push_back({m_childKeys[k], j});
         const XMLNode& e = *y.element;
-        if (e.attrWeight != 0 && e.attrHash[m] != 0)
-            m_rightAttributes.push_back({e.attrHash[m], e.attrWeight, j});
+        if (e.attrWeight != 0 && e.AttrHash(m) != 0)
+            m_rightAttributes.push_back({e.AttrHash(m), e.attrWeight, j});
     }
     std::sort(m_rightKeys.begin(), m_rightKeys.end(),
               [](const CandidateKey& a, const CandidateKey& b) { return a.key < b.key; });
@@ -551,9 +551,9 @@ void Comparison::ListRightsWithSameAttributes(const Candidate& x, uint32_t stamp
 {
     const XMLNode& e = *x.element;
     const int m = m_settings.mode;
-    if (e.attrWeight == 0 || e.attrHash[m] == 0)
+    if (e.attrWeight == 0 || e.AttrHash(m) == 0)
         return;
-    const CandidateAttributes probe{e.attrHash[m], e.attrWeight, 0};
+    const CandidateAttributes probe{e.AttrHash(m), e.attrWeight, 0};
     for (auto it = std::lower_bound(m_rightAttributes.begin(), m_rightAttributes.end(), probe);
          it != m_rightAttributes.end() && it->hash == probe.hash && it->weight == probe.weight; ++it)
         List(it->candidate, stamp);
@@ -588,7 +588,7 @@ void Comparison::MatchBySimilarity(XMLNode** p, uint32_t np, XMLNode** q, uint32
         MarkRightsSharingKeys(x, stamp);
         ListRightsWithSameAttributes(x, stamp);
         std::sort(m_scored.begin(), m_scored.end());
-        const bool hasAttributes = xe.attrWeight != 0 && xe.attrHash[m] != 0;
+        const bool hasAttributes = xe.attrWeight != 0 && xe.AttrHash(m) != 0;
         uint32_t best = 0;
         Candidate* chosen = nullptr;
         bool direct = false;
@@ -597,7 +597,7 @@ void Comparison::MatchBySimilarity(XMLNode** p, uint32_t np, XMLNode** q, uint32
             if (j < start)
                 continue;
             const bool sameAttributes = hasAttributes && y.element->attrWeight == xe.attrWeight
-                && y.element->attrHash[m] == xe.attrHash[m];
+                && y.element->AttrHash(m) == xe.AttrHash(m);
             if (sameAttributes && m_settings.uniqueAttributes) {
                 chosen = &y;
                 direct = true;

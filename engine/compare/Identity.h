@@ -13,7 +13,7 @@ namespace velmark {
 inline bool AttributesEqual(const XMLNode& a, const XMLNode& b, const EngineSettings& s)
 {
     return s.ignoreAttributes
-        || (a.attrHash[s.mode] == b.attrHash[s.mode] && a.childAttrSig == b.childAttrSig
+        || (a.AttrHash(s.mode) == b.AttrHash(s.mode) && a.childAttrSig == b.childAttrSig
             && a.descAttrWeight == b.descAttrWeight && a.attrWeight == b.attrWeight);
 }
 
@@ -21,7 +21,7 @@ inline bool AttributesEqual(const XMLNode& a, const XMLNode& b, const EngineSett
 inline bool TextEqual(const XMLNode& a, const XMLNode& b, const EngineSettings& s)
 {
     return s.ignoreValues
-        || (a.textHash[s.mode] == b.textHash[s.mode] && a.childTextSig == b.childTextSig
+        || (a.TextHash(s.mode) == b.TextHash(s.mode) && a.childTextSig == b.childTextSig
             && a.descTextWeight == b.descTextWeight && a.textWeight == b.textWeight);
 }
 
@@ -38,8 +38,8 @@ inline bool IsIdentical(const XMLNode& a, const XMLNode* b, const EngineSettings
 inline bool OwnContentEqual(const XMLNode& a, const XMLNode* b, const EngineSettings& s)
 {
     return b && a.NameId() == b->NameId()
-        && (s.ignoreAttributes || (a.attrHash[s.mode] == b->attrHash[s.mode] && a.attrWeight == b->attrWeight))
-        && (s.ignoreValues || (a.textHash[s.mode] == b->textHash[s.mode] && a.textWeight == b->textWeight));
+        && (s.ignoreAttributes || (a.AttrHash(s.mode) == b->AttrHash(s.mode) && a.attrWeight == b->attrWeight))
+        && (s.ignoreValues || (a.TextHash(s.mode) == b->TextHash(s.mode) && a.textWeight == b->textWeight));
 }
 
 // Hash-index key of an element. It is NodeHash without the path hash and without the parts that
@@ -50,10 +50,10 @@ inline bool OwnContentEqual(const XMLNode& a, const XMLNode* b, const EngineSett
 inline uint32_t IndexKey(const XMLNode& n, const EngineSettings& s)
 {
     const uint32_t x = s.ignoreValues ? 0u
-                                      : static_cast<uint32_t>(n.textHash[s.mode]) ^ static_cast<uint32_t>(n.childTextSig);
+                                      : static_cast<uint32_t>(n.TextHash(s.mode)) ^ static_cast<uint32_t>(n.childTextSig);
     const uint32_t y = s.ignoreAttributes
         ? 0u
-        : static_cast<uint32_t>(n.attrHash[s.mode]) ^ static_cast<uint32_t>(n.childAttrSig);
+        : static_cast<uint32_t>(n.AttrHash(s.mode)) ^ static_cast<uint32_t>(n.childAttrSig);
     return ((x ^ y) >> 8) ^ static_cast<uint32_t>(n.structureSig) ^ x ^ y;
 }
 

@@ -43,7 +43,7 @@ void EventPipe::Hand()
     }
     m_queue.push_back(std::move(m_current));
     m_current = TakeFree();
-    if (m_builderWaiting)
+    if (m_builderWaiting && m_queue.size() >= kWakeQueued)
         m_work.notify_one();
 }
 

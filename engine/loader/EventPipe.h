@@ -24,6 +24,11 @@ public:
     static constexpr unsigned kInlineBatches = 8;
     // Batches waiting for the builder before the parser waits.
     static constexpr size_t kMaxQueued = 8;
+    // Batches waiting before a waiting builder is woken: each wake-up costs the parser's thread
+    // a system call and the builder a trip through the scheduler, so the builder takes them a
+    // few at a time (a flush wakes it whatever waits).
+    static constexpr size_t kWakeQueued = 4;
+    static_assert(kWakeQueued <= kMaxQueued, "the parser waits for room only with the builder awake");
     // Built batches set aside before one is written again (see TakeFree).
     static constexpr size_t kRingBatches = 32;
 

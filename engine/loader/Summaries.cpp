@@ -7,7 +7,7 @@
 
 namespace velmark {
 
-void SummarizeElement(XMLNode& element, const SummaryRules& rules, LoadHooks& hooks)
+void ClearSummary(XMLNode& element)
 {
     element.descendantCount = 0;
     element.structureSig = 0;
@@ -16,14 +16,23 @@ void SummarizeElement(XMLNode& element, const SummaryRules& rules, LoadHooks& ho
     element.descTextWeight = 0;
     element.descAttrWeight = 0;
     element.keySum = 0;
+}
+
+void AddToSummary(XMLNode& parent, const XMLNode& child, const SummaryRules& rules, LoadHooks& hooks)
+{
+    AddChildSummary(parent, child, rules.mode);
+    if (hooks.IsKeyChild(child, parent)) {
+        const uint32_t key = KeyValueHash(child, rules.mode, rules.ignoreAttributes, rules.ignoreValues);
+        parent.keySum = static_cast<int32_t>(static_cast<uint32_t>(parent.keySum) + key);
+    }
+}
+
+void SummarizeElement(XMLNode& element, const SummaryRules& rules, LoadHooks& hooks)
+{
+    ClearSummary(element);
     for (const XMLNode* child = element.firstChild; child; child = child->nextSibling) {
-        if (child->ignoreState != kCompared)
-            continue;
-        AddChildSummary(element, *child, rules.mode);
-        if (hooks.IsKeyChild(*child, element)) {
-            const uint32_t key = KeyValueHash(*child, rules.mode, rules.ignoreAttributes, rules.ignoreValues);
-            element.keySum = static_cast<int32_t>(static_cast<uint32_t>(element.keySum) + key);
-        }
+        if (child->ignoreState == kCompared)
+            AddToSummary(element, *child, rules, hooks);
     }
 }
 

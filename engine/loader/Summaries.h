@@ -20,6 +20,12 @@ struct SummaryRules {
 // Key children (hooks.IsKeyChild) add their KeyValueHash to keySum.
 void SummarizeElement(XMLNode& element, const SummaryRules& rules, LoadHooks& hooks);
 
+// Adds finished, counted `child` into the summaries of `parent` (as SummarizeElement adds each
+// child): for adding up while loading, when the child's record is still at hand.
+void AddToSummary(XMLNode& parent, const XMLNode& child, const SummaryRules& rules, LoadHooks& hooks);
+// Zeroes the summaries of `element` (one that counts none of its children).
+void ClearSummary(XMLNode& element);
+
 // Recomputes the summaries of `top` and of every descendant, children first, without recursion.
 void SummarizeSubtree(XMLNode& top, const SummaryRules& rules, LoadHooks& hooks);
 

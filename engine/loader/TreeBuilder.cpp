@@ -16,8 +16,17 @@ namespace velmark {
 namespace {
 
 // How a value takes part in hashes: a date when dates are normalized and it reads as one, else a
-// normalized number when numbers are normalized and it reads as one, else its own text.
-AttributeValueHash ValueHashOf(std::u16string_view value, const CompareOptions& options)
+// normalized number when numbers are normalized and it reads as one, else its own text. Texts
+// are hashed in every comparison mode, or only in `mode` when it is 0 to 3.
+ValueHash HashText(std::u16string_view value, int mode)
+{
+    return mode >= 0 ? HashValueInMode(value, mode) : HashValue(value);
+}
+
+// A position field of 16 bits: negative values are 0, larger ones 0xFFFF.
+uint16_t Capped16(int64_t value) { return static_cast<uint16_t>(std::clamp<int64_t>(value, 0, 0xFFFF)); }
+
+AttributeValueHash ValueHashOf(std::u16string_view value, const CompareOptions& options, int mode)
 {
     AttributeValueHash r;
     if (options.NormalizeDate != DateModeValue::None && value.size() > 5) {
@@ -29,11 +38,11 @@ AttributeValueHash ValueHashOf(std::u16string_view value, const CompareOptions& 
     }
     if (options.NormalizeNumber) {
         if (const auto number = NormalizeNumber(value, options.DecimalPlaces, options.SignificantFigures)) {
-            r.value = HashValue(number->View());
+            r.value = HashText(number->View(), mode);
             return r;
         }
     }
-    r.value = HashValue(value);
+    r.value = HashText(value, mode);
     return r;
 }
 
@@ -42,11 +51,15 @@ AttributeValueHash ValueHashOf(std::u16string_view value, const CompareOptions& 
 void TreeBuilder::StartDocument(XMLTree& document)
 {
     m_document = &document;
+    // The library's comparison mode is fixed before its loads, and its comparison reads no other.
+    m_hashMode = m_session.variant == LoadVariant::Library ? m_session.options->Mode() : -1;
+    document.KeepAllModes(m_hashMode < 0);
     m_line = 1;
     m_column = 1;
     m_elementCount = 0;
     m_parentPathHash = 0;
     m_open.clear();
+    m_nameCache.fill(nullptr);  // the name table may have been cleared since the last document
     for (std::u16string& t : m_texts)
         if (t.capacity() > (1u << 20))
             std::u16string().swap(t);
@@ -176,7 +189,14 @@ XMLNode* TreeBuilder::CreateElement(std::u16string_view name)
     if (name.empty()) {
         AddNotice(u"Element Name is empty", u"XML Error");
     } else {
-        entry = m_session.names->Intern(name, m_session.options->XMLElementCaseSensitive != 0);
+        const size_t slot = (name.size() * 31u + name.front() + name.back() * 7u) % kNameCacheSlots;
+        const HashItem* cached = m_nameCache[slot];
+        if (cached && cached->Form() == name) {
+            entry = cached;
+        } else {
+            entry = m_session.names->Intern(name, m_session.options->XMLElementCaseSensitive != 0);
+            m_nameCache[slot] = entry;
+        }
         if (!entry)
             AddNotice(u"Element is empty", u"XML Error");
     }
@@ -206,17 +226,26 @@ void TreeBuilder::AddAttributes(XMLNode& node, const LoadRule& rule, EventReader
     LoadHooks& hooks = *m_session.hooks;
     const bool caseSensitive = options.XMLAttributeCaseSensitive != 0;
     XMLNode* shadow = nullptr;
+    // Hashes are added up here and stored in the records' kept modes at the end.
+    uint64_t attrHash[kModes] = {};
+    uint64_t shadowHash[kModes] = {};
     if (rule.ignoresSpecified && rule.hasCondition) {
         shadow = m_document->CreateDetached();
         node.partner = shadow;
         node.partnerIsShadow = 1;
     }
+    // The attribute text is measured always (progress, its bound) and written only when kept.
+    const bool keep = m_session.keepAttrText;
+    size_t length = 0;
     m_attrText.clear();
     for (uint32_t i = 0; i < count; ++i) {
         const std::u16string_view name = events.GetString();
         const std::u16string_view value = events.GetString();
-        m_attrText.append(name).append(1, u'=').append(1, kAttrOpenQuote).append(value);
-        m_attrText.append(1, kAttrCloseQuote).append(1, u' ');
+        length += name.size() + value.size() + 4;
+        if (keep) {
+            m_attrText.append(name).append(1, u'=').append(1, kAttrOpenQuote).append(value);
+            m_attrText.append(1, kAttrCloseQuote).append(1, u' ');
+        }
         const uint32_t hash = NameHash32(name, caseSensitive);
         if (rule.hasCondition && !(node.ignoreFlags & kConditionEvaluated))
             node.ignoreFlags = static_cast<uint8_t>((node.ignoreFlags | hooks.EvaluateCondition(rule, hash, value)) & 0xF0);
@@ -224,28 +253,32 @@ void TreeBuilder::AddAttributes(XMLNode& node, const LoadRule& rule, EventReader
             node.ignoreFlags |= kIgnoreAttributeDropped;
             continue;
         }
-        const AttributeValueHash valueHash = ValueHashOf(value, options);
+        const AttributeValueHash valueHash = ValueHashOf(value, options, m_hashMode);
         if (shadow)
-            shadow->attrWeight += AddAttributeHash(shadow->attrHash, name, valueHash, caseSensitive);
+            shadow->attrWeight += AddAttributeHash(shadowHash, name, hash, valueHash, caseSensitive);
         if (rule.ignoresSpecified && hooks.Lists(rule, hash))
             continue;
-        node.attrWeight += AddAttributeHash(node.attrHash, name, valueHash, caseSensitive);
+        node.attrWeight += AddAttributeHash(attrHash, name, hash, valueHash, caseSensitive);
         if (hooks.IsKeyAttribute(node, hash, name)) {
-            auto* raw = static_cast<std::byte*>(m_document->pool.Allocate(sizeof(uint64_t) * (kModes + 1)));
-            auto* key = reinterpret_cast<uint64_t*>((reinterpret_cast<uintptr_t>(raw) + 7) & ~uintptr_t(7));
-            std::fill(key, key + kModes, 0);
-            AddAttributeHash(key, name, valueHash, caseSensitive);
-            node.keyAttrHash = key;
+            uint64_t key[kModes] = {};
+            AddAttributeHash(key, name, hash, valueHash, caseSensitive);
+            m_document->SetKeyAttrHash(node, key);
         }
     }
-    if (m_attrText.empty())
+    for (int m = FirstMode(); m < EndMode(); ++m) {
+        node.AttrHashRef(m) += attrHash[m];
+        if (shadow)
+            shadow->AttrHashRef(m) += shadowHash[m];
+    }
+    if (length == 0)
+        return;
+    --length;  // no space after the last attribute
+    m_progress += length;
+    if (length > UINT32_MAX)
+        return Fail(u"The attributes of an element are longer than 4294967295 characters");
+    if (!keep)
         return;
     m_attrText.pop_back();
-    m_progress += m_attrText.size();
-    if (m_attrText.size() > UINT32_MAX)
-        return Fail(u"The attributes of an element are longer than 4294967295 characters");
-    if (!m_session.keepAttrText)
-        return;
     node.attrText = m_document->pool.Copy(m_attrText);
     node.attrTextLength = static_cast<uint32_t>(m_attrText.size());
 }
@@ -270,17 +303,17 @@ void TreeBuilder::HashOwnText(XMLNode& node, const LoadRule& rule, std::u16strin
     if (rule.hasCondition && !(node.ignoreFlags & kConditionEvaluated))
         node.ignoreFlags =
             static_cast<uint8_t>((node.ignoreFlags | m_session.hooks->EvaluateCondition(rule, 0, text)) & 0xF0);
-    const AttributeValueHash v = ValueHashOf(text, *m_session.options);
-    for (int m = 0; m < kModes; ++m)
-        node.textHash[m] = AddHalves(node.textHash[m], v.isDate ? v.date : v.value.mode[m]);
+    const AttributeValueHash v = ValueHashOf(text, *m_session.options, m_hashMode);
+    for (int m = FirstMode(); m < EndMode(); ++m)
+        node.TextHashRef(m) = AddHalves(node.TextHashRef(m), v.isDate ? v.date : v.value.mode[m]);
     node.textWeight += v.isDate ? 10u : v.value.nonWhiteSpace;
 }
 
 void TreeBuilder::FinishElement(OpenElement& open)
 {
     XMLNode& node = *open.node;
-    node.endColumn = static_cast<uint32_t>(std::max(m_column, 0));
-    node.lineSpan = static_cast<uint32_t>(std::max<int64_t>(0, int64_t(m_line) - (int64_t(node.line) + 1)));
+    node.endColumn = Capped16(m_column);
+    node.lineSpan = Capped16(int64_t(m_line) - (int64_t(node.line) + 1));
     const std::u16string& text = m_texts[m_open.size() - 1];
     if (!text.empty()) {
         if (text.size() > UINT32_MAX)
@@ -293,7 +326,8 @@ void TreeBuilder::FinishElement(OpenElement& open)
     if (node.partnerIsShadow) {
         const XMLNode* shadow = node.partner;
         if (!m_session.hooks->SpecifiedStayIgnored(open.rule, node)) {
-            std::copy(shadow->attrHash, shadow->attrHash + kModes, node.attrHash);
+            for (int m = FirstMode(); m < EndMode(); ++m)
+                node.AttrHashRef(m) = shadow->AttrHash(m);
             node.attrWeight = shadow->attrWeight;
         }
         node.partner = nullptr;
@@ -307,9 +341,19 @@ void TreeBuilder::FinishElement(OpenElement& open)
     }
     m_session.hooks->ElementEnded(node, open.rule);
     if (m_session.variant == LoadVariant::Library) {
-        const CompareOptions& options = *m_session.options;
-        SummarizeElement(node, {options.Mode(), options.IgnoreAttributes != 0, options.IgnoreValues != 0},
-                         *m_session.hooks);
+        // Summaries are added up as each element ends: every counted child has added itself to
+        // this element at its own end tag, while its record was at hand, rather than in a walk
+        // over all the children now. Children change state afterwards only when this element's
+        // rule ignores it, and then with it: it counts none of them.
+        if (node.ignoreState != kCompared) {
+            ClearSummary(node);
+            return;
+        }
+        if (m_open.size() >= 2) {
+            const CompareOptions& options = *m_session.options;
+            AddToSummary(*m_open[m_open.size() - 2].node, node,
+                         {options.Mode(), options.IgnoreAttributes != 0, options.IgnoreValues != 0}, *m_session.hooks);
+        }
     }
 }
 
@@ -317,8 +361,8 @@ void TreeBuilder::AddDocumentItem()
 {
     XMLNode* item = m_document->Create(NameTable::DocumentItem(), 0, 0, 0);
     item->descendantCount = m_elementCount - 1;
-    item->endColumn = static_cast<uint32_t>(std::max(m_column, 0));
-    item->lineSpan = static_cast<uint32_t>(std::max<int64_t>(0, int64_t(m_line) - (int64_t(item->line) + 1)));
+    item->endColumn = Capped16(m_column);
+    item->lineSpan = Capped16(int64_t(m_line) - (int64_t(item->line) + 1));
     item->partner = item;
     m_document->documentItem = item;
 }

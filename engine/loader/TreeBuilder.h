@@ -5,7 +5,9 @@
 // caller except the load hooks. What needs the caller's attention (a box to show, a fault that
 // ends the load) is kept as a notice for the parser's side, which takes it after a flush.
 #include "engine/loader/LoadHooks.h"
+#include "engine/model/Hashing.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -16,6 +18,7 @@ namespace velmark {
 
 class EventBatch;
 class EventReader;
+struct HashItem;
 struct LoadSession;
 struct XMLNode;
 class XMLTree;
@@ -80,6 +83,10 @@ private:
     LoadSession& m_session;
     XMLTree* m_document = nullptr;
 
+    int m_hashMode = -1;  // the one comparison mode values are hashed in, or -1 for all four
+    // The modes whose hashes the records keep: [FirstMode, EndMode).
+    int FirstMode() const { return m_hashMode < 0 ? 0 : m_hashMode; }
+    int EndMode() const { return m_hashMode < 0 ? kModes : m_hashMode + 1; }
     int32_t m_line = 1;
     int32_t m_column = 1;
     uint32_t m_elementCount = 0;
@@ -87,6 +94,10 @@ private:
     std::vector<OpenElement> m_open;     // the open elements, document element first
     std::vector<std::u16string> m_texts; // text collected per open element (index = depth)
     std::u16string m_outside;            // character data outside the document element
+    // Entries of element names met lately, by a key of the written form: the same names come
+    // again and again, and an exact form always interns to the same entry.
+    static constexpr size_t kNameCacheSlots = 64;
+    std::array<const HashItem*, kNameCacheSlots> m_nameCache{};
     size_t m_runStart = 0;               // where the current run of character data starts
     bool m_runHasContent = false;        // the current run has a character above U+0020
     std::u16string m_attrText;

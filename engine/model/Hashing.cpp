@@ -303,10 +303,58 @@ ValueHash HashValue(std::u16string_view value)
     return r;
 }
 
+ValueHash HashValueInMode(std::u16string_view value, int mode)
+{
+    const char16_t* p = value.data();
+    const size_t n = value.size();
+    const bool dropWhiteSpace = (mode & 1) != 0;
+    Chain chain;
+    size_t white = 0;
+    if (!(mode & 2)) {
+        if (!dropWhiteSpace) {
+            for (size_t i = 0; i < n; ++i) {
+                chain.Add(p[i]);
+                white += WhiteSpaceBit(p[i]);
+            }
+        } else {
+            for (size_t i = 0; i < n; ++i) {
+                const uint32_t w = WhiteSpaceBit(p[i]);
+                white += w;
+                if (!w)
+                    chain.Add(p[i]);
+            }
+        }
+    } else {
+        constexpr size_t kBlock = 256;
+        char16_t up[kBlock];
+        for (size_t at = 0; at < n; at += kBlock) {
+            const size_t len = std::min(kBlock, n - at);
+            const char16_t* s = p + at;
+            UpperInto(s, len, up);
+            for (size_t i = 0; i < len; ++i) {
+                const uint32_t w = WhiteSpaceBit(s[i]);
+                white += w;
+                if (!dropWhiteSpace || !w)
+                    chain.Add(up[i]);
+            }
+        }
+    }
+    ValueHash r;
+    r.mode[mode & 3] = chain.Value();
+    r.nonWhiteSpace = static_cast<uint32_t>(n - white);
+    return r;
+}
+
 uint32_t AddAttributeHash(uint64_t attrHash[kModes], std::u16string_view name,
                           const AttributeValueHash& value, bool attributeCaseSensitive)
 {
-    const uint64_t a = NameHash32(name, attributeCaseSensitive);
+    return AddAttributeHash(attrHash, name, NameHash32(name, attributeCaseSensitive), value, attributeCaseSensitive);
+}
+
+uint32_t AddAttributeHash(uint64_t attrHash[kModes], std::u16string_view name, uint32_t nameHash,
+                          const AttributeValueHash& value, bool attributeCaseSensitive)
+{
+    const uint64_t a = nameHash;
     const uint64_t n16 = NameHash16(name, attributeCaseSensitive);
     for (int m = 0; m < kModes; ++m) {
         const uint64_t v = value.isDate ? value.date : value.value.mode[m];
@@ -330,21 +378,21 @@ void AddChildSummary(XMLNode& e, const XMLNode& k, int m)
     const int64_t textWeight = int64_t(k.textWeight) + k.descTextWeight;
     if (textWeight != 0) {
         e.descTextWeight += static_cast<int32_t>(textWeight);
-        const uint64_t t = k.textHash[m] + k.childTextSig;
+        const uint64_t t = k.TextHash(m) + k.childTextSig;
         e.childTextSig += t * (t + l);
     }
     const int64_t attrWeight = int64_t(k.attrWeight) + k.descAttrWeight;
     if (attrWeight != 0) {
         e.descAttrWeight += static_cast<int32_t>(attrWeight);
-        const uint64_t t = k.attrHash[m] + k.childAttrSig;
+        const uint64_t t = k.AttrHash(m) + k.childAttrSig;
         e.childAttrSig += t * (t + l);
     }
 }
 
 uint32_t NodeHash(const XMLNode& n, int m)
 {
-    const uint32_t x = Low32(n.textHash[m]) ^ Low32(n.childTextSig);
-    const uint32_t y = Low32(n.attrHash[m]) ^ Low32(n.childAttrSig);
+    const uint32_t x = Low32(n.TextHash(m)) ^ Low32(n.childTextSig);
+    const uint32_t y = Low32(n.AttrHash(m)) ^ Low32(n.childAttrSig);
     return ((x ^ y) >> 8) ^ Low32(n.structureSig) ^ static_cast<uint32_t>(n.pathHash) ^ x ^ y;
 }
 
@@ -352,9 +400,9 @@ uint32_t KeyValueHash(const XMLNode& n, int m, bool ignoreAttributes, bool ignor
 {
     uint32_t h = Low32(n.structureSig) ^ static_cast<uint32_t>(n.pathHash);
     if (!ignoreAttributes)
-        h ^= Low32(n.attrHash[m]) ^ Low32(n.childAttrSig);
+        h ^= Low32(n.AttrHash(m)) ^ Low32(n.childAttrSig);
     if (!ignoreValues)
-        h ^= Low32(n.textHash[m]) ^ Low32(n.childTextSig);
+        h ^= Low32(n.TextHash(m)) ^ Low32(n.childTextSig);
     return h;
 }
 

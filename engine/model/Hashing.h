@@ -20,6 +20,9 @@ struct ValueHash {
     uint32_t nonWhiteSpace = 0;  // count of characters other than U+0009, U+000A, U+000D, U+0020
 };
 ValueHash HashValue(std::u16string_view value);
+// The hash of `value` in comparison mode `mode` alone, in `mode[mode]` (the other modes stay 0),
+// with the same non-white-space count: for a load whose mode is fixed before it starts.
+ValueHash HashValueInMode(std::u16string_view value, int mode);
 
 // Adds a value hash into a record's hash: the two 32-bit halves are added separately.
 inline uint64_t AddHalves(uint64_t a, uint64_t b)
@@ -39,6 +42,9 @@ struct AttributeValueHash {
 // Adds one attribute into `attrHash` (four modes) and returns its weight:
 // name length + 3 + the value's non-white-space count (6 for a date).
 uint32_t AddAttributeHash(uint64_t attrHash[kModes], std::u16string_view name,
+                          const AttributeValueHash& value, bool attributeCaseSensitive);
+// The same with the name's NameHash32 under the attribute case rule already known.
+uint32_t AddAttributeHash(uint64_t attrHash[kModes], std::u16string_view name, uint32_t nameHash,
                           const AttributeValueHash& value, bool attributeCaseSensitive);
 
 // Adds the summary of counted child `child` into `parent` for comparison mode `mode`

@@ -43,6 +43,8 @@ public:
 
     bool WithIds() const { return m_withIds; }
     size_t Size() const { return m_items.size(); }
+    // The entries in the order they were added (index below Size()).
+    const HashItem& Entry(size_t index) const { return m_items[index]; }
 
     // The entry of the extra top-level record that counts a document's elements (id -1).
     static const HashItem* DocumentItem();

@@ -3,7 +3,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -17,33 +16,26 @@ PageBlock::PageBlock(size_t bytes)
 {
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     m_size = RoundUp(bytes == 0 ? 1 : bytes, page);
-    // A huge-page run needs a 2 MB aligned start: map one more 2 MB and give back both ends.
-    const bool huge = m_size >= kHugeSize;
-    if (huge)
-        m_size = RoundUp(m_size, kHugeSize);
-    const size_t mapped = huge ? m_size + kHugeSize : m_size;
-    void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Ordinary pages, not huge ones: a huge page comes from the system's large free runs, which
+    // on a virtual machine are mostly memory the host has to provide again on first touch (and
+    // on a busy host may first have to be gathered); measured, the first touch of huge pages took
+    // three to four times as long as the same memory in small pages, which come from memory
+    // freed recently.
+    void* p = mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         throw std::bad_alloc();
-    auto* start = static_cast<std::byte*>(p);
-    if (huge) {
-        const uintptr_t at = reinterpret_cast<uintptr_t>(start);
-        const size_t head = RoundUp(at, kHugeSize) - at;
-        if (head)
-            munmap(start, head);
-        const size_t tail = kHugeSize - head;
-        if (tail)
-            munmap(start + head + m_size, tail);
-        start += head;
-        madvise(start, m_size, MADV_HUGEPAGE);
-    }
-    m_data = start;
+    m_data = static_cast<std::byte*>(p);
 }
 
 void PageBlock::Prefault()
 {
-    // A write is what makes the system provide a page (a read maps the shared zero page); the
-    // pages are zero already, so writing a zero changes nothing.
+    // One call has the system provide every page; where that call is not known, a write to each
+    // page does the same (a read would map the shared zero page). The pages are zero already, so
+    // writing a zero changes nothing.
+#ifdef MADV_POPULATE_WRITE
+    if (madvise(m_data, m_size, MADV_POPULATE_WRITE) == 0)
+        return;
+#endif
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     auto* bytes = reinterpret_cast<volatile unsigned char*>(m_data);
     for (size_t at = 0; at < m_size; at += page)

@@ -1,13 +1,14 @@
 #pragma once
 // A zero-filled run of memory taken straight from the system, for the per-document record and text
-// stores. Pages are filled in only when first touched, so nothing is zeroed twice; runs of 2 MB and
-// more are aligned to 2 MB and marked for huge pages, which saves most page faults on big documents.
+// stores. Pages are filled in only when first touched (or prepared ahead, see Prefault), so nothing
+// is zeroed twice.
 #include <cstddef>
 
 namespace velmark {
 
 class PageBlock {
 public:
+    // The size of a full block of the stores (2 MB).
     static constexpr size_t kHugeSize = size_t(2) << 20;
 
     PageBlock() = default;

@@ -1,5 +1,5 @@
 #pragma once
-// Huge-page blocks made present in memory ahead of need. A page of fresh memory is slow to
+// Full-size (2 MB) blocks made present in memory ahead of need. A page of fresh memory is slow to
 // provide on first touch, so whichever thread of a load has time to spare (the builder waiting
 // for events, the parser waiting for the builder) fills the reserve, and the document's record and
 // text stores take a prepared block whenever they open a full-size one. Safe to use from several

@@ -32,10 +32,13 @@ void* StringPool::Carve(size_t bytes, size_t align)
 void StringPool::OpenBlock(size_t size)
 {
     PageBlock prepared = m_reserve && size == kLastBlockSize ? m_reserve->Take() : PageBlock();
-    if (prepared.Size() == size)
+    if (prepared.Size() == size) {
         m_blocks.push_back(std::move(prepared));
-    else
+    } else {
+        // The block is filled from its start: its pages provided in one call, not one fault each.
         m_blocks.emplace_back(size);
+        m_blocks.back().Prefault();
+    }
     if (m_reserve && size == kLastBlockSize)
         m_reserve->Want();
     m_bytesHeld += m_blocks.back().Size();
@@ -46,6 +49,11 @@ void* StringPool::Allocate(size_t bytes) { return Carve(bytes, 2); }
 int32_t* StringPool::AllocateArray(size_t count)
 {
     return static_cast<int32_t*>(Carve(count * sizeof(int32_t), 4));
+}
+
+uint64_t* StringPool::AllocateWords(size_t count)
+{
+    return static_cast<uint64_t*>(Carve(count * sizeof(uint64_t), 8));
 }
 
 char16_t* StringPool::Copy(std::u16string_view text) { return Concat(text, {}); }

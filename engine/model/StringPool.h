@@ -14,7 +14,7 @@ namespace velmark {
 
 class StringPool {
 public:
-    // Blocks double from the first size up to the last, which is one huge page.
+    // Blocks double from the first size up to the last, 2 MB.
     static constexpr size_t kFirstBlockSize = 65536;
     static constexpr size_t kLastBlockSize = PageBlock::kHugeSize;
     static constexpr size_t kLargeRequest = 32767;  // larger requests get an allocation of their own
@@ -28,6 +28,8 @@ public:
     void* Allocate(size_t bytes);
     // An array of `count` 32-bit integers, 4-aligned.
     int32_t* AllocateArray(size_t count);
+    // An array of `count` 64-bit words, 8-aligned.
+    uint64_t* AllocateWords(size_t count);
     // A NUL-terminated copy of `text`.
     char16_t* Copy(std::u16string_view text);
     // A NUL-terminated string holding a then b.

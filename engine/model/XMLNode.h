@@ -1,8 +1,8 @@
 #pragma once
 // One element of a loaded document. Only elements, their attributes and their character data are
 // kept. The record carries the child links and precomputed numbers: hashes of its own text and
-// attributes in all four comparison modes and summaries of its counted subtree, so the comparison
-// works on integers and compares strings only to resolve a hash bucket.
+// attributes (in the comparison modes its load keeps) and summaries of its counted subtree, so the
+// comparison works on integers and compares strings only to resolve a hash bucket.
 #include "engine/model/Hashing.h"
 #include "engine/model/NameTable.h"
 
@@ -42,6 +42,18 @@ enum IgnoreFlag : uint8_t {
     kConditionEvaluated = 0x80,
 };
 
+// `sideLayout` bits: what the record's side array holds, in this order.
+enum SideLayout : uint8_t {
+    kSideMoreModes = 1,  // attribute and text hash of modes 1 to 3 (six words), in visual loads
+    kSideKeyHash = 2,    // the key attribute's hash per mode (four words), on elements that carry it
+};
+
+// An element's attribute and text hashes in one comparison mode.
+struct ModeHash {
+    uint64_t attr = 0;
+    uint64_t text = 0;
+};
+
 struct XMLNode {
     const HashItem* name = nullptr;  // interned name (id and written form)
     XMLNode* parent = nullptr;
@@ -51,12 +63,15 @@ struct XMLNode {
     // Matched element of the other document; during loading it may hold the shadow record.
     XMLNode* partner = nullptr;
 
-    uint64_t attrHash[kModes] = {};
-    uint64_t textHash[kModes] = {};
+    // Attribute and text hashes. A library load hashes in its comparison mode alone and keeps
+    // that mode here; a visual load keeps all four, so that the mode can change without a reload:
+    // mode 0 here, modes 1 to 3 in the side array. Read them with AttrHash and TextHash.
+    ModeHash hash;
     uint64_t childTextSig = 0;
     uint64_t childAttrSig = 0;
     uint64_t structureSig = 0;
-    uint64_t* keyAttrHash = nullptr;  // four modes, only on elements that carry the key attribute
+    // In the document's pool, laid out as `sideLayout` says; null when it holds nothing.
+    uint64_t* side = nullptr;
 
     // Child groups: `groupCount` name ids in order of first appearance, followed in the same
     // array by `groupCount` sizes.
@@ -76,8 +91,8 @@ struct XMLNode {
     uint32_t textLength = 0;
     uint32_t attrTextLength = 0;
     uint32_t column = 0;     // parser column of the start tag
-    uint32_t endColumn = 0;  // parser column at the end tag
-    uint32_t lineSpan = 0;   // line breaks between start-tag and end-tag positions
+    uint16_t endColumn = 0;  // parser column at the end tag, at most 0xFFFF
+    uint16_t lineSpan = 0;   // line breaks between start-tag and end-tag positions, at most 0xFFFF
 
     // Fifteen bits hold the count (XMLTree::kMaxGroups); a document with more distinct child
     // names under one element does not load. The two
@@ -90,6 +105,7 @@ struct XMLNode {
     uint8_t attrRows = 0;
     uint8_t textRows = 0;
     uint8_t rowCount = 0;
+    uint8_t sideLayout = 0;
 
     int32_t NameId() const { return name ? name->id : 0; }
     std::u16string_view NameForm() const { return name ? name->Form() : std::u16string_view(); }
@@ -103,6 +119,24 @@ struct XMLNode {
     bool IsDocumentItem() const { return NameId() == -1; }
     XMLNode* Partner() const { return partnerIsShadow ? nullptr : partner; }
 
+    // The hashes in comparison mode `mode` (0 to 3). A record of a library load holds its load's
+    // mode only, which is the only one its comparison asks for.
+    uint64_t AttrHash(int mode) const { return const_cast<XMLNode*>(this)->AttrHashRef(mode); }
+    uint64_t TextHash(int mode) const { return const_cast<XMLNode*>(this)->TextHashRef(mode); }
+    uint64_t& AttrHashRef(int mode)
+    {
+        return mode == 0 || !(sideLayout & kSideMoreModes) ? hash.attr : side[2 * mode - 2];
+    }
+    uint64_t& TextHashRef(int mode)
+    {
+        return mode == 0 || !(sideLayout & kSideMoreModes) ? hash.text : side[2 * mode - 1];
+    }
+    // The key attribute's hash per mode, null on elements that do not carry the key attribute.
+    const uint64_t* KeyAttrHash() const
+    {
+        return sideLayout & kSideKeyHash ? side + (sideLayout & kSideMoreModes ? 6 : 0) : nullptr;
+    }
+
     // pathHash = parent's pathHash * 17 + own id, or the own id without a parent.
     void RecomputePathHash()
     {
@@ -112,6 +146,6 @@ struct XMLNode {
 };
 
 // Records are most of a loaded document's memory.
-static_assert(sizeof(XMLNode) <= 232, "XMLNode has grown");
+static_assert(sizeof(XMLNode) <= 184, "XMLNode has grown");
 
 }  // namespace velmark

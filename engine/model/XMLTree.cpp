@@ -87,10 +87,13 @@ XMLNode* XMLTree::NewRecord()
         const size_t bytes =
             m_blocks.empty() ? kFirstBlockBytes : std::min(m_blocks.back().Size() * 2, kLastBlockBytes);
         PageBlock prepared = bytes == kLastBlockBytes ? m_reserve.Take() : PageBlock();
-        if (prepared.Size() == bytes)
+        if (prepared.Size() == bytes) {
             m_blocks.push_back(std::move(prepared));
-        else
+        } else {
+            // Every page of the block will be written: provided in one call, not one fault each.
             m_blocks.emplace_back(bytes);
+            m_blocks.back().Prefault();
+        }
         if (bytes == kLastBlockBytes)
             m_reserve.Want();
         m_recordsBefore += m_used;
@@ -98,7 +101,35 @@ XMLNode* XMLTree::NewRecord()
         m_used = 0;
     }
     // The block's pages come zeroed from the system; the record is constructed only when used.
-    return new (m_blocks.back().Data() + m_used++ * sizeof(XMLNode)) XMLNode;
+    XMLNode* n = new (m_blocks.back().Data() + m_used++ * sizeof(XMLNode)) XMLNode;
+    if (m_allModes)
+        GrowSide(*n, kSideMoreModes);
+    return n;
+}
+
+namespace {
+
+size_t SideWords(uint8_t layout) { return (layout & kSideMoreModes ? 6 : 0) + (layout & kSideKeyHash ? kModes : 0); }
+
+}  // namespace
+
+void XMLTree::GrowSide(XMLNode& node, uint8_t layout)
+{
+    uint64_t* side = pool.AllocateWords(SideWords(layout));
+    std::fill(side, side + SideWords(layout), 0);
+    if (node.sideLayout & kSideMoreModes)
+        std::copy(node.side, node.side + 6, side);
+    if ((node.sideLayout & kSideKeyHash) && (layout & kSideMoreModes) == (node.sideLayout & kSideMoreModes))
+        std::copy(node.KeyAttrHash(), node.KeyAttrHash() + kModes, side + SideWords(layout) - kModes);
+    node.side = side;
+    node.sideLayout = layout;
+}
+
+void XMLTree::SetKeyAttrHash(XMLNode& node, const uint64_t (&hash)[kModes])
+{
+    if (!(node.sideLayout & kSideKeyHash))
+        GrowSide(node, static_cast<uint8_t>(node.sideLayout | kSideKeyHash));
+    std::copy(hash, hash + kModes, const_cast<uint64_t*>(node.KeyAttrHash()));
 }
 
 XMLNode* XMLTree::CreateDetached() { return NewRecord(); }
@@ -253,11 +284,9 @@ XMLNode* XMLTree::CloneInto(XMLNode& source, XMLTree& other)
         copy->groupNames = other.pool.AllocateArray(source.groupCount * 2);
         std::copy(source.groupNames, source.groupNames + 2 * source.groupCount, copy->groupNames);
     }
-    if (source.keyAttrHash) {
-        auto* k = static_cast<uint64_t*>(other.pool.Allocate(sizeof(uint64_t) * kModes + 8));
-        k = reinterpret_cast<uint64_t*>((reinterpret_cast<uintptr_t>(k) + 7) & ~uintptr_t(7));
-        std::copy(source.keyAttrHash, source.keyAttrHash + kModes, k);
-        copy->keyAttrHash = k;
+    if (source.side) {
+        copy->side = other.pool.AllocateWords(SideWords(source.sideLayout));
+        std::copy(source.side, source.side + SideWords(source.sideLayout), copy->side);
     }
     copy->partner = &source;
     source.partner = copy;
@@ -273,8 +302,10 @@ void XMLTree::CopyContentFrom(XMLNode& node, const XMLNode& from)
     node.attrWeight = from.attrWeight;
     node.textLength = from.textLength;
     node.attrTextLength = from.attrTextLength;
-    std::copy(from.attrHash, from.attrHash + kModes, node.attrHash);
-    std::copy(from.textHash, from.textHash + kModes, node.textHash);
+    for (int m = 0; m < kModes; ++m) {
+        node.AttrHashRef(m) = from.AttrHash(m);
+        node.TextHashRef(m) = from.TextHash(m);
+    }
 }
 
 void XMLTree::ReleaseSubtree(XMLNode* node)

@@ -63,6 +63,12 @@ public:
     // Releases every record and string; the tree is empty afterwards.
     void Clear();
 
+    // Whether records made from now on keep the hashes of all four comparison modes (the visual
+    // program, and the default) or of one mode only (a library load, whose mode is fixed).
+    void KeepAllModes(bool all) { m_allModes = all; }
+    // Gives the element the key attribute's hash, four modes (see XMLNode::KeyAttrHash).
+    void SetKeyAttrHash(XMLNode& node, const uint64_t (&hash)[kModes]);
+
     // A zeroed record named `nameEntry` (may be null for an empty name) with pathHash from
     // `parentPathHash`, line = parserLine - 1 and the column.
     XMLNode* Create(const HashItem* nameEntry, int32_t parentPathHash, int32_t parserLine,
@@ -115,10 +121,13 @@ public:
     static std::u16string FitDoctype(std::u16string_view text);
 
 private:
-    // Record blocks double from the first size up to the last, which is one huge page.
+    // Record blocks double from the first size up to the last, 2 MB.
     static constexpr size_t kFirstBlockBytes = 64 * 1024;
     static constexpr size_t kLastBlockBytes = PageBlock::kHugeSize;
     XMLNode* NewRecord();
+    // A new side array for `node` with the layout `layout`, keeping what the old one held.
+    void GrowSide(XMLNode& node, uint8_t layout);
+    bool m_allModes = true;
     PageReserve m_reserve;  // full-size blocks prepared ahead, for the records and the pool
     struct GroupScratch {
         std::vector<int32_t> names;

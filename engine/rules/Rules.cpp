@@ -31,11 +31,13 @@ uint8_t Rules::ResolveWithRule(XMLNode& e, uint8_t inherited, const IgnoreRule* 
     }
     e.ignoreState = state;
     if (e.ignoreFlags & kIgnoreText) {
-        std::fill(std::begin(e.textHash), std::end(e.textHash), 0);
+        for (int m = 0; m < kModes; ++m)
+            e.TextHashRef(m) = 0;
         e.textWeight = 0;
     }
     if (e.ignoreFlags & kIgnoreAttributes) {
-        std::fill(std::begin(e.attrHash), std::end(e.attrHash), 0);
+        for (int m = 0; m < kModes; ++m)
+            e.AttrHashRef(m) = 0;
         e.attrWeight = 0;
     }
     return state;

@@ -8,14 +8,14 @@ bool AttributesChanged(const XMLNode& element, const EngineSettings& engine)
 {
     const XMLNode* partner = element.Partner();
     if (!partner || engine.ignoreAttributes) return false;
-    return element.attrHash[engine.mode] != partner->attrHash[engine.mode] || element.attrWeight != partner->attrWeight;
+    return element.AttrHash(engine.mode) != partner->AttrHash(engine.mode) || element.attrWeight != partner->attrWeight;
 }
 
 bool TextChanged(const XMLNode& element, const EngineSettings& engine)
 {
     const XMLNode* partner = element.Partner();
     if (!partner || engine.ignoreValues) return false;
-    return element.textHash[engine.mode] != partner->textHash[engine.mode] || element.textWeight != partner->textWeight;
+    return element.TextHash(engine.mode) != partner->TextHash(engine.mode) || element.textWeight != partner->textWeight;
 }
 
 ElementState StateOf(const XMLNode& element, const EngineSettings& engine)

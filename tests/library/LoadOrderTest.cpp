@@ -40,7 +40,9 @@ TEST_F(LoadOrder, SameReportWhenLoadedOneAfterTheOther)
     const std::string after = Settings(BoxesOnly() + "IgnoreElement=no-such-element\n", "after.ini");
     const std::pair<const char*, const char*> pairs[] = {
         {"shop.xml", "shop-changed.xml"}, {"shop.xml", "shop-deleted.xml"}, {"shop.xml", "shop-reordered.xml"},
-        {"half-first.xml", "half-second.xml"}, {"shop.xml", "shop-copy.xml"}};
+        {"half-first.xml", "half-second.xml"}, {"shop.xml", "shop-copy.xml"},
+        // Names of the second file that take other ids after those of the first.
+        {"names-first.xml", "names-second.xml"}};
     for (const auto& [first, second] : pairs) {
         SCOPED_TRACE(second);
         m_boxes.clear();

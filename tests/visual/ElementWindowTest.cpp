@@ -19,8 +19,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QtTest>
 
 #include <sys/resource.h>
@@ -131,11 +129,8 @@ struct EditorFixture : ShellFixture {
 bool Marked(SourceEditor& e, int line, int column)
 {
     e.ColorVisible();
-    const QTextBlock block = e.document()->findBlockByNumber(line);
-    for (const QTextLayout::FormatRange& r : block.layout()->formats())
-        if (column >= r.start && column < r.start + r.length)
-            return r.format.background().color() == QColor(255, 207, 207);
-    return false;
+    const int look = e.LookAt(line, column);
+    return look >= 0 && IsDifference(static_cast<uint8_t>(look));
 }
 
 }  // namespace
@@ -304,9 +299,10 @@ void ElementWindowTest::opensOnlyBesideSideBySidePanes()
     QVERIFY(QTest::qWaitFor([&] { return f.editor->Editor(1).Filled(); }));
     QCOMPARE(f.editor->SplitPercent(), 50);
     QCOMPARE(f.editor->ActiveSide(), 1);
+    QVERIFY(f.editor->SaveAsButton()->isEnabled());
     QCOMPARE(f.editor->HeaderText(1), QStringLiteral("right.xml"));
     QCOMPARE(f.editor->Header(1)->toolTip(), f.right);
-    QCOMPARE(f.Active().textCursor().selectedText(), QStringLiteral("extra"));
+    QCOMPARE(f.Active().SelectedText(), QStringLiteral("extra"));
     QTest::keyClick(&f.Active(), Qt::Key_F1);
     QCOMPARE(LastHelpTopic(), QStringLiteral("htm/xmleditor.htm"));
     // The other pane's editor waits until it is shown.
@@ -341,7 +337,7 @@ void ElementWindowTest::followsTheTreeWithTheScrollRule()
         const std::u16string name = u"n" + QString::number(s.element).toStdU16String();
         f.Pane(0).SelectElement(Find(f.Pane(0), name));
         QCOMPARE(e.FirstVisibleLine(), s.firstLine);
-        QCOMPARE(e.textCursor().selectedText(), QString::fromStdU16String(name));
+        QCOMPARE(e.SelectedText(), QString::fromStdU16String(name));
     }
     // With "Editor" off the editor stays where it is.
     f.editor->EditorBox()->setChecked(false);
@@ -355,17 +351,16 @@ void ElementWindowTest::treeFollowsTheEditor()
     QVERIFY(f.Load(kLeft, kRight));
     QVERIFY(f.OpenOn(1, u"root"));
     SourceEditor& e = f.editor->Editor(1);
-    QTextCursor c(e.document()->findBlockByNumber(7));  // the line of <inner>
-    c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    e.setTextCursor(c);
+    const auto selectLine = [&e](int line) {
+        e.SetSelection(e.LineStart(line), e.LineStart(line) + static_cast<size_t>(e.LineText(line).size()));
+    };
+    selectLine(7);  // the line of <inner>
     QCOMPARE(f.window->Panes().CurrentNode(), Find(f.Pane(1), u"inner"));
     // The editor did not react to the selection it made itself.
-    QCOMPARE(e.textCursor().selectionStart(), c.selectionStart());
+    QCOMPARE(e.SelectionStart(), e.LineStart(7));
 
     f.editor->TreeViewBox()->setChecked(false);
-    c = QTextCursor(e.document()->findBlockByNumber(3));
-    c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    e.setTextCursor(c);
+    selectLine(3);
     QCOMPARE(f.window->Panes().CurrentNode(), Find(f.Pane(1), u"inner"));
 }
 
@@ -404,11 +399,11 @@ void ElementWindowTest::marksDifferences()
     QVERIFY(f.Load(kLeft, kRight, highlightChars));
     QVERIFY(f.OpenOn(side, u"root"));
     SourceEditor& e = f.editor->Editor(side);
-    QVERIFY(e.document()->findBlockByNumber(line).text().startsWith(column));
+    QVERIFY(e.LineText(line).startsWith(column));
     QCOMPARE(Marked(e, line, static_cast<int>(column.size())), marked);
     // Colouring is lazy and never repeated: the visible lines only.
     QVERIFY(e.ColoredLineCount() > 0);
-    QVERIFY(e.ColoredLineCount() <= e.document()->blockCount());
+    QVERIFY(e.ColoredLineCount() <= e.LineCount());
 }
 
 void ElementWindowTest::editSaveReloadsAndComparesAgain()
@@ -418,12 +413,16 @@ void ElementWindowTest::editSaveReloadsAndComparesAgain()
     QVERIFY(f.OpenOn(0, u"item", 1));
     SourceEditor& e = f.editor->Editor(0);
     QVERIFY(!f.editor->SaveButton()->isEnabled());
-    QTextCursor c = e.document()->find(QStringLiteral("12345"));
-    QVERIFY(!c.isNull());
-    e.setTextCursor(c);
+    const qsizetype at = e.PlainText().indexOf(QStringLiteral("12345"));
+    QVERIFY(at >= 0);
+    e.SetSelection(static_cast<size_t>(at), static_cast<size_t>(at) + 5);
     QTest::keyClicks(&e, QStringLiteral("12845"));
     QCOMPARE(f.editor->HeaderText(0), QStringLiteral("left.xml*"));
     QVERIFY(f.editor->SaveButton()->isEnabled());
+    // The element window keeps no undo steps: Ctrl+Z changes nothing.
+    QTest::keyClick(&e, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(e.PlainText().contains(QStringLiteral("12845")));
+    QVERIFY(e.Modified());
 
     f.editor->SaveButton()->click();
     QVERIFY(f.WaitIdle());
@@ -438,7 +437,7 @@ void ElementWindowTest::editSaveReloadsAndComparesAgain()
     QVERIFY(QTest::qWaitFor([&] { return e.Filled(); }));
     QCOMPARE(f.editor->HeaderText(0), QStringLiteral("left.xml"));
     QVERIFY(!f.editor->SaveButton()->isEnabled());
-    QVERIFY(e.document()->toPlainText().contains(QStringLiteral("12845")));
+    QVERIFY(e.PlainText().contains(QStringLiteral("12845")));
 }
 
 void ElementWindowTest::saveAsCancelledAndFailedSaveChangeNothing()

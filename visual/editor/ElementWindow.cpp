@@ -167,7 +167,7 @@ ElementWindow::ElementWindow(MainWindow& window)
             SplitPair(n, true, ps, *m_pair);
             PairAttributes(*m_pair, ps, &attrRuns);
             const XMLNode* partner = n.Partner();
-            if (!partner || partner->textHash[ps.mode] != n.textHash[ps.mode] || partner->textWeight != n.textWeight)
+            if (!partner || partner->TextHash(ps.mode) != n.TextHash(ps.mode) || partner->textWeight != n.textWeight)
                 TextRuns(*m_pair, ps, textRuns);
         };
         editor->SetColoringSource(std::move(source));
@@ -185,6 +185,7 @@ ElementWindow::ElementWindow(MainWindow& window)
                 e.SelectElement(*node);
             }
             UpdateHeaders();
+            UpdateCommands();
         });
     }
     auto* column = new QVBoxLayout(this);

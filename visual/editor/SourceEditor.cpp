@@ -4,11 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QPlainTextDocumentLayout>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -21,107 +17,85 @@
 namespace velmark {
 namespace {
 
-constexpr qint64 kChunkBytes = 64 * 1024;
+constexpr qint64 kChunkBytes = 256 * 1024;
 constexpr int kFillSliceMs = 40;     // filling yields to the event loop this often
 constexpr int kColorLines = 32;      // lines of one colouring pass beyond the first visible one
 constexpr int kMaxPassLines = 3000;  // a pass starting further back does not know its elements
+constexpr size_t kMaxColoredColumns = 20000;  // of a very long line
 
 QColor Rgb(int r, int g, int b) { return QColor(r, g, b); }
 
 // The looks of the token kinds, with and without the difference colours.
-const QTextCharFormat& FormatOf(uint8_t look)
+void SetTokenLooks(SourceView& view)
 {
-    static const auto formats = [] {
-        std::array<QTextCharFormat, 16> out;
-        struct Style {
-            QColor color;
-            bool bold;
-            bool italic;
-        };
-        const Style styles[] = {
-            {Rgb(0, 32, 127), false, false},  // markup, names
-            {Rgb(0, 0, 0), false, false},     // text and CDATA content
-            {Rgb(32, 0, 0), true, false},     // attribute values
-            {Rgb(32, 127, 32), true, true},   // references
-            {Rgb(32, 66, 66), true, false},   // the word CDATA
-            {Rgb(0, 32, 99), true, false},    // processing instructions
-            {Rgb(66, 66, 66), false, true},   // comments
-        };
-        for (int i = 0; i < 7; ++i) {
-            for (int difference = 0; difference < 2; ++difference) {
-                QTextCharFormat& f = out[i + 8 * difference];
-                f.setForeground(difference ? Rgb(99, 0, 0) : styles[i].color);
-                if (difference)
-                    f.setBackground(Rgb(255, 207, 207));
-                f.setFontWeight(styles[i].bold ? QFont::Bold : QFont::Normal);
-                f.setFontItalic(styles[i].italic);
-            }
+    struct Style {
+        QColor color;
+        bool bold;
+        bool italic;
+    };
+    const Style styles[] = {
+        {Rgb(0, 32, 127), false, false},  // markup, names
+        {Rgb(0, 0, 0), false, false},     // text and CDATA content
+        {Rgb(32, 0, 0), true, false},     // attribute values
+        {Rgb(32, 127, 32), true, true},   // references
+        {Rgb(32, 66, 66), true, false},   // the word CDATA
+        {Rgb(0, 32, 99), true, false},    // processing instructions
+        {Rgb(66, 66, 66), false, true},   // comments
+    };
+    for (int i = 0; i < 7; ++i) {
+        for (int difference = 0; difference < 2; ++difference) {
+            SourceView::Look look;
+            look.text = difference ? Rgb(99, 0, 0) : styles[i].color;
+            if (difference)
+                look.background = Rgb(255, 207, 207);
+            look.bold = styles[i].bold;
+            look.italic = styles[i].italic;
+            view.SetLook(static_cast<uint8_t>(i | (difference ? kDifferenceBit : 0)), look);
         }
-        return out;
-    }();
-    return formats[(look & 7) + (IsDifference(look) ? 8 : 0)];
+    }
 }
 
 }  // namespace
 
-SourceEditor::SourceEditor(int side, QWidget* parent) : QPlainTextEdit(parent), m_side(side)
+SourceEditor::SourceEditor(int side, QWidget* parent) : SourceView(parent), m_side(side)
 {
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     setFont(font);
-    QPalette p = palette();
-    p.setColor(QPalette::Text, Rgb(0, 32, 127));
-    setPalette(p);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
-    setUndoRedoEnabled(false);
+    SetTokenLooks(*this);
+    // The element window keeps no undo steps: an edit is undone by closing without saving.
+    SetUndoLimit(0);
+    // A timer, not a queued call: other timers of the window run between the steps.
+    m_step.setSingleShot(true);
+    m_step.setInterval(0);
+    connect(&m_step, &QTimer::timeout, this, [this] {
+        if (m_file)
+            FillStep();
+        else if (m_mapping)
+            MapStep();
+    });
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    UseDocument(NewDocument(false));
-    connect(this, &QPlainTextEdit::selectionChanged, this, [this] {
-        const QTextCursor c = textCursor();
-        if (!m_selecting && !m_internal && c.hasSelection())
-            emit selectionMade(document()->findBlock(c.selectionStart()).blockNumber());
-    });
 }
 
 SourceEditor::~SourceEditor() = default;
 
-QTextDocument* SourceEditor::NewDocument(bool withLayout)
-{
-    // Parented to the editor, which deletes it when another document replaces it.
-    auto* doc = new QTextDocument(this);
-    doc->setUndoRedoEnabled(false);
-    doc->setDefaultFont(font());
-    if (withLayout)
-        doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
-    return doc;
-}
-
-void SourceEditor::UseDocument(QTextDocument* doc)
-{
-    if (!doc->documentLayout() || !qobject_cast<QPlainTextDocumentLayout*>(doc->documentLayout()))
-        doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
-    QTextDocument* old = document();
-    setDocument(doc);
-    if (old && old != doc && old->parent() == this)
-        delete old;
-    connect(doc, &QTextDocument::contentsChange, this, &SourceEditor::OnContentsChange);
-}
-
 void SourceEditor::Forget()
 {
+    m_step.stop();
     m_file.reset();
     m_decoder.reset();
+    m_carry.clear();
     m_document = nullptr;
+    m_mapping = false;
+    m_mapNext = nullptr;
     m_filled = false;
     m_unreadable = false;
-    m_lineMap.clear();
-    m_colored.clear();
-    m_internal = true;
-    UseDocument(NewDocument(true));
-    m_internal = false;
-    m_blockCount = 1;
+    std::vector<const XMLNode*>().swap(m_lineMap);
+    m_lineLooks.clear();
+    Buffer().Clear();
+    TextReset();
     SetModified(false);
 }
 
@@ -139,6 +113,10 @@ bool SourceEditor::Fill(const QString& path, const XMLTree& document, int& error
         error = EIO;
         return false;
     }
+    if (static_cast<quint64>(file->size()) > TextBuffer::kMaxSize) {
+        error = EFBIG;
+        return false;
+    }
     m_path = path;
     m_document = &document;
     m_format = SourceFormat::Sense(file->peek(1024).toStdString(), document.encoding);
@@ -146,9 +124,10 @@ bool SourceEditor::Fill(const QString& path, const XMLTree& document, int& error
     m_file = std::move(file);
     m_decoder = std::make_unique<SourceDecoder>(m_format.encoding.codePage);
     m_firstChunk = true;
-    setReadOnly(true);
+    SetReadOnly(true);
+    // Every character takes at most one unit per byte: the text never moves while it is read.
+    Buffer().Reserve(static_cast<size_t>(m_file->size()) - m_format.markLength + 1);
     // The lines show as they arrive.
-    m_end = QTextCursor(this->document());
     FillStep();
     return true;
 }
@@ -159,11 +138,11 @@ void SourceEditor::FillStep()
         return;
     QElapsedTimer slice;
     slice.start();
-    m_internal = true;
+    std::u16string text;
     while (m_file) {
         const QByteArray bytes = m_file->read(kChunkBytes);
         const bool last = bytes.size() < kChunkBytes && m_file->atEnd();
-        std::u16string text = std::move(m_carry);
+        text.assign(m_carry);  // keeps the room of the last chunk
         m_carry.clear();
         m_decoder->Feed(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), last, text);
         if (m_firstChunk && (!text.empty() || last)) {
@@ -175,33 +154,73 @@ void SourceEditor::FillStep()
             text.pop_back();
             m_carry = u"\r";
         }
-        m_end.movePosition(QTextCursor::End);
-        m_end.insertText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+        // The editor holds every line break as a line feed.
+        size_t out = TextBuffer::Find(text, u'\r');
+        for (size_t i = out; i < text.size(); ++i) {
+            if (text[i] == u'\r') {
+                if (i + 1 < text.size() && text[i + 1] == u'\n')
+                    continue;
+                text[out++] = u'\n';
+            } else {
+                text[out++] = text[i];
+            }
+        }
+        if (out != std::u16string::npos)
+            text.resize(out);
+        if (!Buffer().Append(text)) {
+            // Larger than an editor holds: what was read is shown, not edited.
+            m_unreadable = true;
+            m_file.reset();
+        }
         if (last)
             m_file.reset();
         else if (slice.elapsed() >= kFillSliceMs)
             break;
     }
-    m_internal = false;
+    TextAppended();
     if (m_file) {
-        QTimer::singleShot(0, this, &SourceEditor::FillStep);
+        m_step.start();
         return;
     }
+    // The line map is built in steps of its own.
+    m_lineMap.assign(static_cast<size_t>(LineCount()), nullptr);
+    m_mapNext = m_document->root;
+    m_mapping = true;
+    // A small file is done at once.
+    if (slice.elapsed() < kFillSliceMs / 2)
+        MapStep();
+    else
+        m_step.start();
+}
+
+void SourceEditor::MapStep()
+{
+    if (!m_mapping)
+        return;
+    QElapsedTimer slice;
+    slice.start();
+    const size_t lines = m_lineMap.size();
+    for (int count = 1; m_mapNext; ++count) {
+        const XMLNode& n = *m_mapNext;
+        if (n.line >= 0 && static_cast<size_t>(n.line) < lines && !m_lineMap[static_cast<size_t>(n.line)])
+            m_lineMap[static_cast<size_t>(n.line)] = &n;
+        m_mapNext = NextInDocumentOrder(m_mapNext);
+        if (count % 4096 == 0 && m_mapNext && slice.elapsed() >= kFillSliceMs) {
+            m_step.start();
+            return;
+        }
+    }
+    m_mapping = false;
+    FillLineMapGaps();
     FinishFill();
 }
 
 void SourceEditor::FinishFill()
 {
-    m_unreadable = m_decoder->Invalid() > 0;
+    m_unreadable = m_unreadable || m_decoder->Invalid() > 0;
     m_decoder.reset();
-    m_end = QTextCursor();
-    m_blockCount = document()->blockCount();
-    BuildLineMap();
-    m_colored.assign(static_cast<size_t>(m_blockCount), 0);
-    setReadOnly(m_unreadable);
-    m_internal = true;
-    moveCursor(QTextCursor::Start);
-    m_internal = false;
+    TextReset();
+    SetReadOnly(m_unreadable);
     SetModified(false);
     m_filled = true;
     emit filled();
@@ -210,13 +229,19 @@ void SourceEditor::FinishFill()
 
 void SourceEditor::BuildLineMap()
 {
-    m_lineMap.assign(static_cast<size_t>(m_blockCount), nullptr);
+    const int lines = LineCount();
+    m_lineMap.assign(static_cast<size_t>(lines), nullptr);
     if (!m_document || !m_document->root)
         return;
-    ForEachPreOrder(m_document->root, [this](XMLNode& n) {
-        if (n.line >= 0 && n.line < m_blockCount && !m_lineMap[static_cast<size_t>(n.line)])
+    ForEachPreOrder(m_document->root, [this, lines](XMLNode& n) {
+        if (n.line >= 0 && n.line < lines && !m_lineMap[static_cast<size_t>(n.line)])
             m_lineMap[static_cast<size_t>(n.line)] = &n;
     });
+    FillLineMapGaps();
+}
+
+void SourceEditor::FillLineMapGaps()
+{
     const XMLNode* last = nullptr;
     for (const XMLNode*& entry : m_lineMap) {
         if (entry)
@@ -233,18 +258,12 @@ const XMLNode* SourceEditor::ElementAtLine(int line) const
     return m_lineMap[static_cast<size_t>(line)];
 }
 
-std::u16string SourceEditor::Text() const
-{
-    // The raw text keeps every character (no-break spaces too); its paragraph separators are the
-    // line breaks.
-    QString raw = document()->toRawText();
-    raw.replace(QChar::ParagraphSeparator, u'\n');
-    return raw.toStdU16String();
-}
+std::u16string SourceEditor::Text() const { return Buffer().Text(); }
 
 void SourceEditor::SetModified(bool modified)
 {
-    document()->setModified(modified);
+    if (!modified)
+        MarkClean();
     if (m_modified == modified)
         return;
     m_modified = modified;
@@ -254,16 +273,18 @@ void SourceEditor::SetModified(bool modified)
 bool SourceEditor::FindStartTag(const XMLNode& node, int& line, int& column) const
 {
     const std::u16string_view name = node.NameForm();
-    const QString tag = QLatin1Char('<') + QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size()));
-    QTextBlock block = document()->findBlockByNumber(node.line);
+    std::u16string tag = u"<";
+    tag += name;
+    std::u16string scratch;
     int from = std::max(0, static_cast<int>(node.column) - 1);
-    for (int tries = 0; block.isValid() && tries < 64; ++tries, block = block.next(), from = 0) {
-        const QString text = block.text();
-        for (int at = text.indexOf(tag, from); at >= 0; at = text.indexOf(tag, at + 1)) {
-            const int after = at + static_cast<int>(tag.size());
-            if (after >= text.size() || text[after].isSpace() || text[after] == u'>' || text[after] == u'/') {
-                line = block.blockNumber();
-                column = at;
+    for (int l = node.line, tries = 0; l >= 0 && l < LineCount() && tries < 64; ++l, ++tries, from = 0) {
+        const std::u16string_view text = Buffer().Line(l, scratch);
+        for (size_t at = text.find(tag, static_cast<size_t>(from)); at != std::u16string_view::npos;
+             at = text.find(tag, at + 1)) {
+            const size_t after = at + tag.size();
+            if (after >= text.size() || QChar(text[after]).isSpace() || text[after] == u'>' || text[after] == u'/') {
+                line = l;
+                column = static_cast<int>(at);
                 return true;
             }
         }
@@ -277,17 +298,14 @@ void SourceEditor::SelectElement(const XMLNode& node)
     int column = 0;
     if (!FindStartTag(node, line, column))
         return;
-    const QTextBlock block = document()->findBlockByNumber(line);
-    const int first = firstVisibleBlock().blockNumber();
+    const int first = FirstVisibleLine();
     const bool scroll = line < first || line > first + 5;
-    const int name = static_cast<int>(node.NameForm().size());
-    QTextCursor c(document());
-    c.setPosition(block.position() + column + 1);
-    c.setPosition(block.position() + column + 1 + name, QTextCursor::KeepAnchor);
+    const size_t name = node.NameForm().size();
+    const size_t at = LineStart(line) + static_cast<size_t>(column) + 1;
     m_selecting = true;
-    setTextCursor(c);
     if (scroll)
-        verticalScrollBar()->setValue(std::max(0, line - 1));
+        ScrollToLine(std::max(0, line - 1));
+    SetSelection(at, at + name);
     m_selecting = false;
     ScheduleColoring();
 }
@@ -301,25 +319,25 @@ void SourceEditor::SetColoringAllowed(bool allowed)
 
 void SourceEditor::ResetColoring()
 {
-    m_internal = true;
-    QTextDocument* doc = document();
-    for (size_t line = 0; line < m_colored.size(); ++line) {
-        if (!m_colored[line])
-            continue;
-        m_colored[line] = 0;
-        const QTextBlock block = doc->findBlockByNumber(static_cast<int>(line));
-        if (block.isValid() && block.layout()) {
-            block.layout()->clearFormats();
-            doc->markContentsDirty(block.position(), block.length());
-        }
-    }
-    m_internal = false;
+    m_lineLooks.clear();
+    viewport()->update();
     ScheduleColoring();
 }
 
-int SourceEditor::ColoredLineCount() const
+int SourceEditor::LookAt(int line, int column) const
 {
-    return static_cast<int>(std::count(m_colored.begin(), m_colored.end(), uint8_t{1}));
+    const auto found = m_lineLooks.find(line);
+    if (found == m_lineLooks.end() || column < 0)
+        return -1;
+    const std::vector<uint8_t>& looks = found->second;
+    return static_cast<size_t>(column) < looks.size() ? looks[static_cast<size_t>(column)]
+                                                       : static_cast<int>(SourceToken::Markup);
+}
+
+const std::vector<uint8_t>* SourceEditor::LineLooks(int line) const
+{
+    const auto found = m_lineLooks.find(line);
+    return found == m_lineLooks.end() ? nullptr : &found->second;
 }
 
 void SourceEditor::ScheduleColoring()
@@ -335,16 +353,16 @@ void SourceEditor::ScheduleColoring()
 
 void SourceEditor::ColorVisible()
 {
-    if (!m_filled || !m_coloringAllowed || !m_document || m_colored.empty())
+    if (!m_filled || !m_coloringAllowed || !m_document || m_lineMap.empty())
         return;
-    const int lines = static_cast<int>(m_colored.size());
-    const int top = firstVisibleBlock().blockNumber();
-    const int shown = viewport()->height() / std::max(1, fontMetrics().lineSpacing()) + 1;
+    const int lines = LineCount();
+    const int top = FirstVisibleLine();
+    const int shown = VisibleLineCount() + 1;
     const int last = std::min(lines - 1, top + std::max(kColorLines, shown));
     const int from = std::max(0, top - 1);
     bool pending = false;
     for (int l = from; l <= last && !pending; ++l)
-        pending = !m_colored[static_cast<size_t>(l)];
+        pending = !m_lineLooks.count(l);
     if (!pending)
         return;
     ColoringPass pass;
@@ -370,79 +388,71 @@ void SourceEditor::ColorVisible()
         pass.startColumn = 0;
         pass.element = nullptr;
     }
-    std::vector<QString> texts;
+    std::vector<std::u16string> texts;
     std::vector<std::u16string_view> views;
     texts.reserve(static_cast<size_t>(last - pass.firstLine + 1));
-    for (QTextBlock b = document()->findBlockByNumber(pass.firstLine); b.isValid() && b.blockNumber() <= last;
-         b = b.next())
-        texts.push_back(b.text());
-    for (const QString& t : texts)
-        views.emplace_back(reinterpret_cast<const char16_t*>(t.utf16()), static_cast<size_t>(t.size()));
+    for (int l = pass.firstLine; l <= last; ++l) {
+        std::u16string scratch;
+        const std::u16string_view line = Buffer().Line(l, scratch);
+        // Colours reach this far into a very long line; the rest keeps the default look.
+        texts.emplace_back(line.substr(0, std::min(line.size(), kMaxColoredColumns)));
+    }
+    for (const std::u16string& t : texts)
+        views.emplace_back(t);
     ApplyLooks(pass.firstLine, ColorSource(views, pass, m_source));
 }
 
-void SourceEditor::ApplyLooks(int firstLine, const std::vector<std::vector<uint8_t>>& looks)
+void SourceEditor::ApplyLooks(int firstLine, std::vector<std::vector<uint8_t>> looks)
 {
-    m_internal = true;
-    QTextDocument* doc = document();
-    QTextBlock block = doc->findBlockByNumber(firstLine);
-    for (size_t i = 0; i < looks.size() && block.isValid(); ++i, block = block.next()) {
-        const size_t line = static_cast<size_t>(firstLine) + i;
-        if (line >= m_colored.size() || m_colored[line])
+    for (size_t i = 0; i < looks.size(); ++i) {
+        const int line = firstLine + static_cast<int>(i);
+        if (line >= LineCount() || m_lineLooks.count(line))
             continue;
-        m_colored[line] = 1;
-        QList<QTextLayout::FormatRange> ranges;
-        const std::vector<uint8_t>& row = looks[i];
-        for (size_t c = 0; c < row.size();) {
-            size_t e = c + 1;
-            while (e < row.size() && row[e] == row[c])
-                ++e;
-            if (row[c] != static_cast<uint8_t>(SourceToken::Markup))
-                ranges.append({static_cast<int>(c), static_cast<int>(e - c), FormatOf(row[c])});
-            c = e;
-        }
-        if (block.layout()) {
-            block.layout()->setFormats(ranges);
-            doc->markContentsDirty(block.position(), block.length());
-        }
+        std::vector<uint8_t>& row = looks[i];
+        row.shrink_to_fit();
+        m_lineLooks.emplace(line, std::move(row));
     }
-    m_internal = false;
+    viewport()->update();
 }
 
-void SourceEditor::OnContentsChange(int position, int removed, int added)
+void SourceEditor::Edited(int line, int removedLines, int addedLines)
 {
-    if (m_internal || !m_filled || (removed == 0 && added == 0))
+    if (!m_filled)
         return;
     // The user's edit: the line map and the colours follow the lines.
-    const int line = document()->findBlock(position).blockNumber();
-    const int count = document()->blockCount();
-    const int delta = count - m_blockCount;
-    m_blockCount = count;
+    const int delta = addedLines - removedLines;
     if (line >= 0 && static_cast<size_t>(line) < m_lineMap.size()) {
         const auto at = static_cast<size_t>(line) + 1;
         if (delta > 0) {
             m_lineMap.insert(m_lineMap.begin() + static_cast<std::ptrdiff_t>(at), static_cast<size_t>(delta),
                              m_lineMap[static_cast<size_t>(line)]);
-            m_colored.insert(m_colored.begin() + static_cast<std::ptrdiff_t>(at), static_cast<size_t>(delta), 0);
         } else if (delta < 0) {
             const size_t end = std::min(m_lineMap.size(), at + static_cast<size_t>(-delta));
-            m_lineMap.erase(m_lineMap.begin() + static_cast<std::ptrdiff_t>(at),
+            m_lineMap.erase(m_lineMap.begin() + static_cast<std::ptrdiff_t>(std::min(at, m_lineMap.size())),
                             m_lineMap.begin() + static_cast<std::ptrdiff_t>(end));
-            m_colored.erase(m_colored.begin() + static_cast<std::ptrdiff_t>(std::min(at, m_colored.size())),
-                            m_colored.begin() + static_cast<std::ptrdiff_t>(std::min(end, m_colored.size())));
-        }
-        m_colored[static_cast<size_t>(line)] = 0;
-        const QTextBlock block = document()->findBlockByNumber(line);
-        if (block.isValid() && block.layout()) {
-            m_internal = true;
-            block.layout()->clearFormats();
-            m_internal = false;
         }
     }
-    if (!m_modified)
-        SetModified(true);
+    // The changed lines lose their colours; those below move with the text.
+    std::map<int, std::vector<uint8_t>> moved;
+    for (auto it = m_lineLooks.lower_bound(line); it != m_lineLooks.end();) {
+        auto node = m_lineLooks.extract(it++);
+        if (node.key() <= line + removedLines)
+            continue;
+        node.key() += delta;
+        moved.insert(std::move(node));
+    }
+    m_lineLooks.merge(moved);
+    SetModified(!AtCleanState());
     ScheduleColoring();
 }
+
+void SourceEditor::SelectionChanged()
+{
+    if (!m_selecting && m_filled && HasSelection())
+        emit selectionMade(LineOfPosition(SelectionStart()));
+}
+
+void SourceEditor::ViewMoved() { ScheduleColoring(); }
 
 bool SourceEditor::event(QEvent* event)
 {
@@ -450,7 +460,7 @@ bool SourceEditor::event(QEvent* event)
         event->accept();
         return true;
     }
-    return QPlainTextEdit::event(event);
+    return SourceView::event(event);
 }
 
 void SourceEditor::keyPressEvent(QKeyEvent* event)
@@ -459,20 +469,7 @@ void SourceEditor::keyPressEvent(QKeyEvent* event)
         emit helpRequested();
         return;
     }
-    QPlainTextEdit::keyPressEvent(event);
-}
-
-void SourceEditor::scrollContentsBy(int dx, int dy)
-{
-    QPlainTextEdit::scrollContentsBy(dx, dy);
-    if (dy != 0)
-        ScheduleColoring();
-}
-
-void SourceEditor::resizeEvent(QResizeEvent* event)
-{
-    QPlainTextEdit::resizeEvent(event);
-    ScheduleColoring();
+    SourceView::keyPressEvent(event);
 }
 
 }  // namespace velmark

@@ -5,18 +5,18 @@
 // never coloured twice until its text or the comparison changes), and the user's modifications.
 #include "visual/editor/SourceColoring.h"
 #include "visual/editor/SourceText.h"
+#include "visual/editor/SourceView.h"
 
 #include <QFile>
-#include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextCursor>
+#include <QTimer>
 
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace velmark {
 
-class SourceEditor : public QPlainTextEdit {
+class SourceEditor : public SourceView {
     Q_OBJECT
 
 public:
@@ -36,7 +36,7 @@ public:
     // The file held bytes its encoding could not read: the text is shown but not edited, as
     // saving it would not give the file back.
     bool Unreadable() const { return m_unreadable; }
-    bool Filling() const { return m_file != nullptr; }
+    bool Filling() const { return m_file != nullptr || m_mapping; }
     // The editor holds the text of a document (filled or filling).
     bool HasDocument() const { return m_document != nullptr; }
     const XMLTree* Document() const { return m_document; }
@@ -58,7 +58,6 @@ public:
     // visible line or more than 5 lines below it, so that it becomes the second visible line.
     void SelectElement(const XMLNode& node);
     bool SelectingElement() const { return m_selecting; }
-    int FirstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
 
     // How elements are marked; set once by the window.
     void SetColoringSource(ColoringSource source) { m_source = std::move(source); }
@@ -68,7 +67,10 @@ public:
     void ResetColoring();
     // Colours the visible lines that are not coloured yet.
     void ColorVisible();
-    int ColoredLineCount() const;
+    int ColoredLineCount() const { return static_cast<int>(m_lineLooks.size()); }
+    // The look (SourceToken and kDifferenceBit) of a character of a coloured line; -1 when the
+    // line is not coloured.
+    int LookAt(int line, int column) const;
 
 signals:
     void filled();
@@ -80,21 +82,23 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
-    void resizeEvent(QResizeEvent* event) override;
+    const std::vector<uint8_t>* LineLooks(int line) const override;
+    void Edited(int line, int removedLines, int addedLines) override;
+    void SelectionChanged() override;
+    void ViewMoved() override;
 
 private:
-    QTextDocument* NewDocument(bool withLayout);
-    void UseDocument(QTextDocument* doc);
     void FillStep();
+    void MapStep();
     void FinishFill();
     void BuildLineMap();
-    void OnContentsChange(int position, int removed, int added);
+    // Lines on which no element starts take the last element before them.
+    void FillLineMapGaps();
     void ScheduleColoring();
     // The "<" of the element's start tag: at or after its recorded position (the parser's
     // position before the tag), within a few lines. False when it is not found.
     bool FindStartTag(const XMLNode& node, int& line, int& column) const;
-    void ApplyLooks(int firstLine, const std::vector<std::vector<uint8_t>>& looks);
+    void ApplyLooks(int firstLine, std::vector<std::vector<uint8_t>> looks);
 
     int m_side;
     QString m_path;
@@ -102,20 +106,19 @@ private:
     const XMLTree* m_document = nullptr;
     std::unique_ptr<QFile> m_file;
     std::unique_ptr<SourceDecoder> m_decoder;
-    QTextCursor m_end;
     std::u16string m_carry;  // a carriage return held back for the next chunk
+    const XMLNode* m_mapNext = nullptr;  // the next element for the line map being built
+    bool m_mapping = false;
+    QTimer m_step;  // the next step of filling
     bool m_firstChunk = true;
     bool m_filled = false;
     bool m_unreadable = false;
     bool m_modified = false;
-    bool m_internal = false;  // the editor itself changes the document (filling, colouring)
     bool m_selecting = false;
     bool m_coloringAllowed = true;
     bool m_coloringScheduled = false;
-    int m_blockCount = 1;
     std::vector<const XMLNode*> m_lineMap;
-    std::vector<uint8_t> m_colored;  // per line
-    std::vector<int> m_coloredLines; // lines with colours, to forget them quickly
+    std::map<int, std::vector<uint8_t>> m_lineLooks;  // the coloured lines only
     ColoringSource m_source;
 };
 

@@ -180,7 +180,7 @@ void XMLItemDelegate::PrepareRuns(const XMLNode& node) const
     PairAttributes(*m_pair, ps, m_attrRuns.get());
     // Texts equal in the comparison mode are not marked (blanks would be, in a mode ignoring them).
     const XMLNode* partner = node.Partner();
-    if (!partner || partner->textHash[ps.mode] != node.textHash[ps.mode] || partner->textWeight != node.textWeight)
+    if (!partner || partner->TextHash(ps.mode) != node.TextHash(ps.mode) || partner->textWeight != node.textWeight)
         TextRuns(*m_pair, ps, *m_textRuns);
 }
 

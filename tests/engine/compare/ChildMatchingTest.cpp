@@ -18,8 +18,8 @@ protected:
     {
         XMLNode* n = tree.Create(names.Intern(name, true), parent ? parent->pathHash : 0, 1, 1);
         tree.AppendChild(parent, n);
-        for (uint64_t& h : n->textHash)
-            h = value;
+        for (int m = 0; m < kModes; ++m)
+            n->TextHashRef(m) = value;
         n->textWeight = value ? 1 : 0;
         return n;
     }
@@ -43,7 +43,7 @@ protected:
     {
         std::vector<uint64_t> v;
         for (uint32_t i = 0; i < n; ++i)
-            v.push_back(list[i] ? list[i]->textHash[0] : 0);
+            v.push_back(list[i] ? list[i]->TextHash(0) : 0);
         return v;
     }
     std::vector<XMLNode*> List(std::initializer_list<uint64_t> values)
@@ -79,7 +79,7 @@ TEST_F(ChildMatchingTest, IdentityPredicates)
     EXPECT_FALSE(IsIdentical(*a, b, settings));
     EXPECT_TRUE(OwnContentEqual(*a, b, settings)) << "children are not looked at";
     b->childTextSig = 0;
-    b->textHash[settings.mode] = 6;
+    b->TextHashRef(settings.mode) = 6;
     EXPECT_FALSE(OwnContentEqual(*a, b, settings));
     settings.ignoreValues = true;
     EXPECT_TRUE(IsIdentical(*a, b, settings));
@@ -199,12 +199,12 @@ TEST_F(ChildMatchingTest, CountIdenticalChildren)
 {
     XMLNode* l = Parent("abcd");
     XMLNode* r = Parent("abcd");
-    r->lastChild->textHash[0] = 42;  // d differs
+    r->lastChild->TextHashRef(0) = 42;  // d differs
     const ChildArrays la = Arrays(l);
     const ChildArrays ra = Arrays(r);
     EXPECT_EQ(matcher.CountIdenticalChildren(la, ra, 0), 3u);
     // Knowing a best of 4, the count gives up at the first child without partner.
-    r->firstChild->textHash[0] = 43;  // a differs too
+    r->firstChild->TextHashRef(0) = 43;  // a differs too
     EXPECT_EQ(matcher.CountIdenticalChildren(la, ra, 4), 0u);
     EXPECT_EQ(matcher.CountIdenticalChildren(la, ra, 1), 2u);
     r->ignoreState = kIgnoredAlone;

@@ -271,8 +271,8 @@ void BuildChain(XMLTree& tree, uint32_t depth, uint64_t value)
         tree.AppendChild(parent, n);
         parent = n;
     }
-    for (uint64_t& h : parent->textHash)
-        h = value;
+    for (int m = 0; m < kModes; ++m)
+        parent->TextHashRef(m) = value;
     parent->textWeight = 1;
     for (XMLNode* n = parent->parent; n; n = n->parent)
         tree.BuildChildGroups(*n);

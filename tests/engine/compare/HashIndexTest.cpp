@@ -21,8 +21,8 @@ protected:
         XMLNode& n = nodes.emplace_back();
         n.name = names.Intern(u"item", true);
         n.pathHash = n.NameId();
-        for (uint64_t& h : n.textHash)
-            h = value * 0x9E3779B97F4A7C15ull;
+        for (int m = 0; m < kModes; ++m)
+            n.TextHashRef(m) = value * 0x9E3779B97F4A7C15ull;
         n.textWeight = 1;
         return &n;
     }
@@ -124,9 +124,9 @@ TEST_F(HashIndexTest, IndexHonoursIgnoredValuesAndAttributes)
 {
     std::vector<XMLNode*> list = Leaves(30, 30);
     XMLNode* probe = Leaf(1000);  // a text no entry has
-    probe->attrHash[0] = 99;
+    probe->AttrHashRef(0) = 99;
     probe->attrWeight = 3;
-    list[9]->attrHash[0] = 99;
+    list[9]->AttrHashRef(0) = 99;
     list[9]->attrWeight = 3;
     EngineSettings s;
     s.ignoreValues = true;

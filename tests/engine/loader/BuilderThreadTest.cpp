@@ -175,10 +175,10 @@ TEST(BuilderThread, RecordsMatchTheirSmallLoads)
             EXPECT_EQ(record->childAttrSig, a.childAttrSig);
             EXPECT_EQ(record->descendantCount, a.descendantCount);
             for (int m = 0; m < kModes; ++m)
-                EXPECT_EQ(record->attrHash[m], a.attrHash[m]);
+                EXPECT_EQ(record->AttrHash(m), a.AttrHash(m));
             const XMLNode* note = record->lastChild;
             EXPECT_EQ(note->Text(), a.lastChild->Text());
-            EXPECT_EQ(note->textHash[0], a.lastChild->textHash[0]);
+            EXPECT_EQ(note->TextHash(0), a.lastChild->TextHash(0));
             EXPECT_EQ(record->line, static_cast<int32_t>(i + 1));
         }
         EXPECT_EQ(i, kRecords);

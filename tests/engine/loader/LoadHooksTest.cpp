@@ -74,7 +74,7 @@ uint64_t AttrHashOf(std::u16string_view xml16)
     // The mode-0 attribute hash a rule-free load gives to the first child of <r>.
     std::string xml(xml16.begin(), xml16.end());
     auto tree = LoadFromString(xml);
-    return tree->root->firstChild->attrHash[0];
+    return tree->root->firstChild->AttrHash(0);
 }
 
 TEST(LoadHooks, SpecifiedAttributesFollowTheCondition)
@@ -103,7 +103,7 @@ TEST(LoadHooks, SpecifiedAttributesFollowTheCondition)
         hooks.ignoreIfMissing = c.ignoreIfMissing;
         auto tree = LoadFromString(c.xml, {}, &hooks);
         const XMLNode* e = tree->root->firstChild;
-        EXPECT_EQ(e->attrHash[0], c.expected);
+        EXPECT_EQ(e->AttrHash(0), c.expected);
         EXPECT_EQ(e->ignoreFlags & 0xC0, c.flags);
         EXPECT_EQ(e->partner, nullptr);
         EXPECT_EQ(e->partnerIsShadow, 0);
@@ -129,7 +129,7 @@ TEST(LoadHooks, CommonIgnoredAttributesAreHashedNowhere)
     hooks.condition = false;
     auto tree = LoadFromString("<r><x a='1' noise='7'/></r>", {}, &hooks);
     const XMLNode* x = tree->root->firstChild;
-    EXPECT_EQ(x->attrHash[0], AttrHashOf(u"<r><x a='1'/></r>"));
+    EXPECT_EQ(x->AttrHash(0), AttrHashOf(u"<r><x a='1'/></r>"));
     EXPECT_EQ(x->ignoreFlags & kIgnoreAttributeDropped, kIgnoreAttributeDropped);
     EXPECT_EQ(x->AttrText(), u"a=\u08FE1\u08FF noise=\u08FE7\u08FF");
 }
@@ -142,17 +142,17 @@ TEST(LoadHooks, KeyAttributeHashesThatAttributeAlone)
     auto tree = LoadFromString("<r><e a='1' id='K 7'/><e id='k  7' b='2'/><x id='K 7'/></r>", {}, &hooks);
     const XMLNode* first = Child(tree->root, 0);
     const XMLNode* second = Child(tree->root, 1);
-    ASSERT_NE(first->keyAttrHash, nullptr);
-    ASSERT_NE(second->keyAttrHash, nullptr);
-    EXPECT_EQ(Child(tree->root, 2)->keyAttrHash, nullptr);
+    ASSERT_NE(first->KeyAttrHash(), nullptr);
+    ASSERT_NE(second->KeyAttrHash(), nullptr);
+    EXPECT_EQ(Child(tree->root, 2)->KeyAttrHash(), nullptr);
     uint64_t alone[kModes] = {};
     AttributeValueHash v;
     v.value = HashValue(u"K 7");
     AddAttributeHash(alone, u"id", v, true);
     for (int m = 0; m < kModes; ++m)
-        EXPECT_EQ(first->keyAttrHash[m], alone[m]);
-    EXPECT_NE(first->keyAttrHash[0], second->keyAttrHash[0]);
-    EXPECT_EQ(first->keyAttrHash[3], second->keyAttrHash[3]);
+        EXPECT_EQ(first->KeyAttrHash()[m], alone[m]);
+    EXPECT_NE(first->KeyAttrHash()[0], second->KeyAttrHash()[0]);
+    EXPECT_EQ(first->KeyAttrHash()[3], second->KeyAttrHash()[3]);
 }
 
 TEST(LoadHooks, LibraryLoadsAddUpSummariesAndIgnoreStates)

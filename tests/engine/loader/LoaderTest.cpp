@@ -53,14 +53,14 @@ TEST(Loader, AttributeTextKeepsDocumentOrderAndHashesIgnoreIt)
     EXPECT_EQ(swapped->AttrText(), u"b=\u08FEx y\u08FF a=\u08FE1\u08FF");
     for (int m = 0; m < kModes; ++m) {
         SCOPED_TRACE(m);
-        EXPECT_EQ(first->attrHash[m], swapped->attrHash[m]);
+        EXPECT_EQ(first->AttrHash(m), swapped->AttrHash(m));
     }
     EXPECT_EQ(first->attrWeight, swapped->attrWeight);
     // Weight per attribute: name length + 3 + the value's non-white-space count.
     EXPECT_EQ(first->attrWeight, (1u + 3 + 1) + (1u + 3 + 2));
     // White space inside a value counts in mode 0 only.
-    EXPECT_NE(first->attrHash[0], spaced->attrHash[0]);
-    EXPECT_EQ(first->attrHash[1], spaced->attrHash[1]);
+    EXPECT_NE(first->AttrHash(0), spaced->AttrHash(0));
+    EXPECT_EQ(first->AttrHash(1), spaced->AttrHash(1));
 }
 
 TEST(Loader, OwnTextIsHashedInAllFourModes)
@@ -71,13 +71,13 @@ TEST(Loader, OwnTextIsHashedInAllFourModes)
     const XMLNode* joined = Child(tree->root, 2);
     const ValueHash expected = HashValue(u"A b");
     for (int m = 0; m < kModes; ++m)
-        EXPECT_EQ(upper->textHash[m], expected.mode[m]);
+        EXPECT_EQ(upper->TextHash(m), expected.mode[m]);
     EXPECT_EQ(upper->textWeight, 2u);
-    EXPECT_NE(upper->textHash[0], lower->textHash[0]);
-    EXPECT_EQ(upper->textHash[2], lower->textHash[2]);
-    EXPECT_EQ(upper->textHash[1], joined->textHash[1]);
-    EXPECT_NE(upper->textHash[2], joined->textHash[2]);
-    EXPECT_EQ(upper->textHash[3], joined->textHash[3]);
+    EXPECT_NE(upper->TextHash(0), lower->TextHash(0));
+    EXPECT_EQ(upper->TextHash(2), lower->TextHash(2));
+    EXPECT_EQ(upper->TextHash(1), joined->TextHash(1));
+    EXPECT_NE(upper->TextHash(2), joined->TextHash(2));
+    EXPECT_EQ(upper->TextHash(3), joined->TextHash(3));
 }
 
 TEST(Loader, NameCaseRules)
@@ -104,11 +104,32 @@ TEST(Loader, NameCaseRules)
         const XMLNode* a = Child(tree->root, 0);
         const XMLNode* b = Child(tree->root, 1);
         EXPECT_EQ(a->NameId() == b->NameId(), c.sameElementId);
-        EXPECT_EQ(a->attrHash[0] == b->attrHash[0], c.sameAttrHash);
+        EXPECT_EQ(a->AttrHash(0) == b->AttrHash(0), c.sameAttrHash);
         // Each written form is kept for output.
         EXPECT_EQ(a->NameForm(), u"Item");
         EXPECT_EQ(b->NameForm(), u"ITEM");
         EXPECT_EQ(tree->root->groupCount, c.sameElementId ? 1u : 2u);
+    }
+}
+
+TEST(Loader, RepeatedNamesKeepTheirFormsAndIds)
+{
+    // Forms alike in length and in their first and last characters, alternating, with and
+    // without the element case rule.
+    for (const bool caseSensitive : {true, false}) {
+        SCOPED_TRACE(caseSensitive ? "case-sensitive" : "case-insensitive");
+        CompareOptions options;
+        options.XMLElementCaseSensitive = caseSensitive;
+        NameTable names;
+        auto tree = LoadFromString("<r><Item/><ItEm/><Item/><ItEm/><Itam/><Item/></r>", options, nullptr,
+                                   LoadVariant::Library, names);
+        const char16_t* forms[] = {u"Item", u"ItEm", u"Item", u"ItEm", u"Itam", u"Item"};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(Child(tree->root, i)->NameForm(), forms[i]) << i;
+        EXPECT_EQ(Child(tree->root, 0)->NameId() == Child(tree->root, 1)->NameId(), !caseSensitive);
+        EXPECT_EQ(Child(tree->root, 0)->NameId(), Child(tree->root, 5)->NameId());
+        EXPECT_NE(Child(tree->root, 0)->NameId(), Child(tree->root, 4)->NameId());
+        EXPECT_EQ(tree->root->groupCount, caseSensitive ? 3u : 2u);
     }
 }
 
@@ -260,15 +281,15 @@ TEST(Loader, DatesAndNumbersAreNormalizedBeforeHashing)
     const XMLNode* plain = Child(tree->root, 3);
     // A date adds its value to all four modes and weighs 10.
     for (int m = 0; m < kModes; ++m)
-        EXPECT_EQ(iso->textHash[m], us->textHash[m]);
+        EXPECT_EQ(iso->TextHash(m), us->TextHash(m));
     EXPECT_EQ(iso->textWeight, 10u);
-    EXPECT_EQ(iso->textHash[0], *NormalizeDateValue(u"2024-03-12", options.FlagNormalizeDate));
-    EXPECT_EQ(grouped->textHash[0], plain->textHash[0]);
-    EXPECT_EQ(grouped->attrHash[0], plain->attrHash[0]);
+    EXPECT_EQ(iso->TextHash(0), *NormalizeDateValue(u"2024-03-12", options.FlagNormalizeDate));
+    EXPECT_EQ(grouped->TextHash(0), plain->TextHash(0));
+    EXPECT_EQ(grouped->AttrHash(0), plain->AttrHash(0));
 
     auto raw = LoadFromString(xml);
-    EXPECT_NE(Child(raw->root, 0)->textHash[0], Child(raw->root, 1)->textHash[0]);
-    EXPECT_NE(Child(raw->root, 2)->attrHash[0], Child(raw->root, 3)->attrHash[0]);
+    EXPECT_NE(Child(raw->root, 0)->TextHash(0), Child(raw->root, 1)->TextHash(0));
+    EXPECT_NE(Child(raw->root, 2)->AttrHash(0), Child(raw->root, 3)->AttrHash(0));
 }
 
 TEST(Loader, DoctypeEntitiesAndEncodingAreRecorded)
@@ -310,11 +331,11 @@ TEST(Loader, LongTextsAndAttributeListsAreKeptWhole)
     const XMLNode* a2 = Child(tree->root, 3);
     EXPECT_EQ(t1->textLength, 200000u);
     EXPECT_EQ(t2->textLength, 200001u);
-    EXPECT_NE(t1->textHash[0], t2->textHash[0]);
+    EXPECT_NE(t1->TextHash(0), t2->TextHash(0));
     EXPECT_EQ(a1->attrTextLength, 2 * (2 + 2 + 70000) + 1u);
     EXPECT_EQ(a1->AttrText().back(), kAttrCloseQuote);
     EXPECT_EQ(a2->AttrText().substr(a2->attrTextLength - 2), u"z\u08FF");
-    EXPECT_NE(a1->attrHash[0], a2->attrHash[0]);
+    EXPECT_NE(a1->AttrHash(0), a2->AttrHash(0));
 }
 
 TEST(Loader, ProgressCountsElementsAttributesAndText)
@@ -350,8 +371,8 @@ TEST(Loader, TextsCanBeLeftOutWhileTheirHashesStay)
     EXPECT_EQ(b->text, nullptr);
     EXPECT_EQ(b->attrText, nullptr);
     EXPECT_EQ(b->textLength, a->textLength);
-    EXPECT_EQ(b->textHash[0], a->textHash[0]);
-    EXPECT_EQ(b->attrHash[0], a->attrHash[0]);
+    EXPECT_EQ(b->TextHash(0), a->TextHash(0));
+    EXPECT_EQ(b->AttrHash(0), a->AttrHash(0));
     EXPECT_EQ(b->textWeight, a->textWeight);
     EXPECT_EQ(b->attrWeight, a->attrWeight);
 }

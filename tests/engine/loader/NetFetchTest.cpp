@@ -303,7 +303,9 @@ private:
     void Serve(int fd)
     {
         gnutls_session_t session;
-        gnutls_init(&session, GNUTLS_SERVER);
+        // A client that hangs up (as one refusing the certificate does) must not end the test
+        // program with SIGPIPE.
+        gnutls_init(&session, GNUTLS_SERVER | GNUTLS_NO_SIGNAL);
         gnutls_set_default_priority(session);
         gnutls_credentials_set(session, GNUTLS_CRD_CERTIFICATE, m_credentials);
         gnutls_transport_set_int(session, fd);

@@ -1,4 +1,5 @@
-// The fast value and name hashes against plain one-unit-at-a-time versions of the same formulas.
+// The fast value and name hashes (all modes and one mode alone) against plain one-unit-at-a-time
+// versions of the same formulas.
 #include "engine/UpperCase.h"
 #include "engine/model/Hashing.h"
 #include "engine/model/NameTable.h"
@@ -67,8 +68,13 @@ void ExpectSameHashes(std::u16string_view s)
 {
     const ValueHash fast = HashValue(s);
     const ValueHash plain = PlainHashValue(s);
-    for (int m = 0; m < kModes; ++m)
+    for (int m = 0; m < kModes; ++m) {
         EXPECT_EQ(fast.mode[m], plain.mode[m]) << "mode " << m;
+        const ValueHash one = HashValueInMode(s, m);
+        for (int other = 0; other < kModes; ++other)
+            EXPECT_EQ(one.mode[other], other == m ? plain.mode[m] : 0u) << "mode " << m << " alone, slot " << other;
+        EXPECT_EQ(one.nonWhiteSpace, plain.nonWhiteSpace) << "mode " << m << " alone";
+    }
     EXPECT_EQ(fast.nonWhiteSpace, plain.nonWhiteSpace);
     EXPECT_EQ(NameHash32(s, true), PlainNameHash32(s, true));
     EXPECT_EQ(NameHash32(s, false), PlainNameHash32(s, false));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace velmark {
 namespace {
 
@@ -39,31 +41,27 @@ TEST(Hashing, AttributeOrderDoesNotMatterAndWhiteSpaceValuesWeighNothing)
 {
     auto hashOf = [](std::initializer_list<std::pair<std::u16string_view, std::u16string_view>> attrs,
                      uint32_t* weight) {
-        XMLNode n;
+        std::array<uint64_t, kModes> h{};
         *weight = 0;
         for (auto [name, value] : attrs) {
             AttributeValueHash v;
             v.value = HashValue(value);
-            *weight += AddAttributeHash(n.attrHash, name, v, true);
+            *weight += AddAttributeHash(h.data(), name, v, true);
         }
-        return n;
+        return h;
     };
     uint32_t w1, w2, w3;
-    const XMLNode ab = hashOf({{u"a", u"1"}, {u"b", u"x y"}}, &w1);
-    const XMLNode ba = hashOf({{u"b", u"x y"}, {u"a", u"1"}}, &w2);
-    for (int m = 0; m < kModes; ++m)
-        EXPECT_EQ(ab.attrHash[m], ba.attrHash[m]) << m;
+    EXPECT_EQ(hashOf({{u"a", u"1"}, {u"b", u"x y"}}, &w1), hashOf({{u"b", u"x y"}, {u"a", u"1"}}, &w2));
     EXPECT_EQ(w1, w2);
     EXPECT_EQ(w1, (1u + 3u + 1u) + (1u + 3u + 2u));
 
     // Single-character names and values still tell their values apart.
     uint32_t w4;
-    EXPECT_NE(hashOf({{u"n", u"1"}}, &w4).attrHash[0], hashOf({{u"n", u"2"}}, &w4).attrHash[0]);
-    EXPECT_NE(hashOf({{u"n", u"1"}}, &w4).attrHash[0], 0u);
+    EXPECT_NE(hashOf({{u"n", u"1"}}, &w4)[0], hashOf({{u"n", u"2"}}, &w4)[0]);
+    EXPECT_NE(hashOf({{u"n", u"1"}}, &w4)[0], 0u);
 
-    const XMLNode blank = hashOf({{u"name", u"   "}}, &w3);
+    EXPECT_NE(hashOf({{u"name", u"   "}}, &w3)[0], 0u);
     EXPECT_EQ(w3, 4u + 3u);  // name length + 3, value part 0
-    EXPECT_NE(blank.attrHash[0], 0u);
 }
 
 TEST(Hashing, SummariesAndNodeHashTellShapesApart)
@@ -75,7 +73,7 @@ TEST(Hashing, SummariesAndNodeHashTellShapesApart)
     XMLNode* p2 = make(u"p");
     XMLNode* a = make(u"a");
     XMLNode* b = make(u"b");
-    a->textHash[0] = HashValue(u"x").mode[0];
+    a->TextHashRef(0) = HashValue(u"x").mode[0];
     a->textWeight = 1;
     AddChildSummary(*p1, *a, 0);
     AddChildSummary(*p1, *b, 0);

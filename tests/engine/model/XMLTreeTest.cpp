@@ -100,7 +100,7 @@ TEST_F(XMLTreeTest, TextCloneCopyAndRelease)
     doc.AppendText(*a, u"b");
     EXPECT_EQ(a->Text(), u"ab");
     EXPECT_EQ(a->textLength, 2u);
-    a->attrHash[2] = 42;
+    a->AttrHashRef(2) = 42;
 
     XMLTree other;
     XMLNode* copy = doc.CloneInto(*a, other);
@@ -113,7 +113,7 @@ TEST_F(XMLTreeTest, TextCloneCopyAndRelease)
     XMLNode* b = Add(r, u"b");
     doc.CopyContentFrom(*b, *a);
     EXPECT_EQ(b->Text(), u"ab");
-    EXPECT_EQ(b->attrHash[2], 42u);
+    EXPECT_EQ(b->AttrHash(2), 42u);
 
     doc.ReleaseSubtree(a);
     EXPECT_EQ(r->firstChild, b);

@@ -71,7 +71,7 @@ TEST_F(KeysTest, KeyElementTableHoldsTwelveAndTogglesByElement)
 TEST_F(KeysTest, KeySumAddsTheKeyValueOfKeyChildrenOnly)
 {
     ASSERT_EQ(rules.KeyElements().AddFromText(u"catalog>book>isbn"), RuleResult::Done);
-    isbn->textHash[0] = 0x1234;
+    isbn->TextHashRef(0) = 0x1234;
     isbn->structureSig = 0x99;
     rules.AddKeyChild(*book, *isbn, 0, false, false);
     EXPECT_EQ(uint32_t(book->keySum), KeyValueHash(*isbn, 0, false, false));

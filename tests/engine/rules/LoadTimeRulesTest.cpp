@@ -34,8 +34,8 @@ TEST_F(LoadTimeRulesTest, CommonIgnoredAttributesAreHashedNowhere)
     const auto a = Load(R"(<r><b id="1" x="2"/></r>)");
     const auto b = Load(R"(<r><b id="9" x="2"/></r>)");
     const auto c = Load(R"(<r><b x="2"/></r>)");
-    EXPECT_EQ(First(a).attrHash[0], First(b).attrHash[0]);
-    EXPECT_EQ(First(a).attrHash[0], First(c).attrHash[0]);
+    EXPECT_EQ(First(a).AttrHash(0), First(b).AttrHash(0));
+    EXPECT_EQ(First(a).AttrHash(0), First(c).AttrHash(0));
     EXPECT_EQ(First(a).attrWeight, First(c).attrWeight);
     EXPECT_TRUE(First(a).ignoreFlags & kIgnoreAttributeDropped);
     EXPECT_FALSE(First(c).ignoreFlags & kIgnoreAttributeDropped);
@@ -102,13 +102,13 @@ TEST_F(LoadTimeRulesTest, SpecifiedAttributesFollowTheCondition)
         Rule(u"b 4 id", c.condition);
         const auto l = Load(c.left);
         const auto r = Load(c.right);
-        EXPECT_EQ(First(l).attrHash[0] == First(r).attrHash[0], c.equal);
+        EXPECT_EQ(First(l).AttrHash(0) == First(r).AttrHash(0), c.equal);
         EXPECT_FALSE(First(l).partnerIsShadow);
         EXPECT_EQ(First(l).partner, nullptr);
     }
     // Without any rule the same pair differs: the hashes above come from the rule.
     rules.Clear();
-    EXPECT_NE(First(Load(cases[0].left)).attrHash[0], First(Load(cases[0].right)).attrHash[0]);
+    EXPECT_NE(First(Load(cases[0].left)).AttrHash(0), First(Load(cases[0].right)).AttrHash(0));
 }
 
 TEST_F(LoadTimeRulesTest, KeyAttributeValueIsRecordedOnItsElementKindOnly)
@@ -118,20 +118,20 @@ TEST_F(LoadTimeRulesTest, KeyAttributeValueIsRecordedOnItsElementKindOnly)
     const auto b = Load(R"(<r><b x="2" code="A"/></r>)");
     const auto c = Load(R"(<r><b code="B" x="1"/></r>)");
     const XMLNode& ab = First(a);
-    ASSERT_NE(ab.keyAttrHash, nullptr);
-    EXPECT_EQ(ab.nextSibling->keyAttrHash, nullptr);
-    EXPECT_EQ(ab.nextSibling->nextSibling->keyAttrHash, nullptr);
+    ASSERT_NE(ab.KeyAttrHash(), nullptr);
+    EXPECT_EQ(ab.nextSibling->KeyAttrHash(), nullptr);
+    EXPECT_EQ(ab.nextSibling->nextSibling->KeyAttrHash(), nullptr);
     for (int m = 0; m < kModes; ++m) {
-        EXPECT_EQ(ab.keyAttrHash[m], First(b).keyAttrHash[m]);
-        EXPECT_NE(ab.keyAttrHash[m], First(c).keyAttrHash[m]);
+        EXPECT_EQ(ab.KeyAttrHash()[m], First(b).KeyAttrHash()[m]);
+        EXPECT_NE(ab.KeyAttrHash()[m], First(c).KeyAttrHash()[m]);
     }
 
     // An attribute that is not hashed into the element gives no key value.
     ASSERT_EQ(rules.IgnoreRules().SetAttributes(rules.IgnoreRules().CommonIgnored(), u"code"), RuleResult::Done);
-    EXPECT_EQ(First(Load(R"(<r><b code="A"/></r>)")).keyAttrHash, nullptr);
+    EXPECT_EQ(First(Load(R"(<r><b code="A"/></r>)")).KeyAttrHash(), nullptr);
     rules.IgnoreRules().Clear();
     Rule(u"b 4 code");
-    EXPECT_EQ(First(Load(R"(<r><b code="A"/></r>)")).keyAttrHash, nullptr);
+    EXPECT_EQ(First(Load(R"(<r><b code="A"/></r>)")).KeyAttrHash(), nullptr);
 }
 
 // Two documents that differ in one title, compared under one rule for that title.

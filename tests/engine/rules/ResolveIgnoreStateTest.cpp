@@ -18,8 +18,8 @@ protected:
     static void Fill(XMLNode& n)
     {
         for (int m = 0; m < kModes; ++m) {
-            n.textHash[m] = 100 + m;
-            n.attrHash[m] = 200 + m;
+            n.TextHashRef(m) = 100 + m;
+            n.AttrHashRef(m) = 200 + m;
         }
         n.textWeight = 3;
         n.attrWeight = 5;
@@ -50,9 +50,9 @@ TEST_F(ResolveIgnoreStateTest, EachKindByShortAndFullName)
                 EXPECT_EQ(n->ignoreFlags & 0x0F, ruled ? kind : 0);
                 const bool textGone = ruled && (kind & 1);
                 const bool attrGone = ruled && (kind & 2);
-                EXPECT_EQ(n->textHash[1], textGone ? 0u : 101u);
+                EXPECT_EQ(n->TextHash(1), textGone ? 0u : 101u);
                 EXPECT_EQ(n->textWeight, textGone ? 0u : 3u);
-                EXPECT_EQ(n->attrHash[3], attrGone ? 0u : 203u);
+                EXPECT_EQ(n->AttrHash(3), attrGone ? 0u : 203u);
                 EXPECT_EQ(n->attrWeight, attrGone ? 0u : 5u);
             }
         }
