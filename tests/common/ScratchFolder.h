@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmark::test {
@@ -33,6 +34,13 @@ public:
 
     const std::string& Path() const { return m_path; }
     std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+    // Writes `bytes` to the file `name` in the folder and returns its path.
+    std::string Write(const std::string& name, std::string_view bytes) const
+    {
+        const std::string path = *this / name;
+        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
 
 private:
     std::string m_path;

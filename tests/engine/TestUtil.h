@@ -54,9 +54,3 @@ inline std::unique_ptr<XMLTree> LoadFromString(std::string_view xml, CompareOpti
 }
 
 }  // namespace velmark::test
-
-// The loader and model tests still say velmark::testing; until they move to velmark::test, that
-// name reaches everything here.
-namespace velmark::testing {
-using namespace velmark::test;
-}  // namespace velmark::testing

@@ -92,8 +92,3 @@ struct ShellFixture {
 
 }  // namespace velmark::test
 
-// The element window tests still say velmark::testing; until they move to velmark::test, that
-// name reaches everything here.
-namespace velmark::testing {
-using namespace velmark::test;
-}  // namespace velmark::testing
