@@ -114,9 +114,10 @@ void EventPipe::Flush()
     if (!m_current.Empty()) {
         m_queue.push_back(std::move(m_current));
         m_current = TakeFree();
-        if (m_builderWaiting)
-            m_work.notify_one();
     }
+    // Fewer than kWakeQueued batches may wait with the builder asleep: it is woken whatever waits.
+    if (m_builderWaiting && !m_queue.empty())
+        m_work.notify_one();
     m_parserWaiting = true;
     m_room.wait(lock, [&] { return m_queue.empty() && !m_busy; });
     m_parserWaiting = false;

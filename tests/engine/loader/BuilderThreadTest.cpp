@@ -14,6 +14,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <thread>
@@ -81,6 +83,47 @@ TEST(EventPipe, BuildsEveryBatchInOrderAndMovesToAThreadOnlyForLargeInput)
         if (seen[i] != i)
             FAIL() << "event " << i << " came as " << seen[i];
     EXPECT_EQ(threads.size(), 2u);
+}
+
+TEST(EventPipe, FlushWakesASleepingBuilderForFewerBatchesThanAWakeUpWaitsFor)
+{
+    std::atomic<uint32_t> built{0};
+    EventPipe pipe([&](const EventBatch& batch) {
+        EventReader events(batch);
+        while (!events.AtEnd()) {
+            events.Kind();
+            events.Get32();
+            events.Get32();
+            ++built;
+        }
+    }, [] {});
+    uint32_t written = 0;
+    // Events until one batch is handed on, which leaves the current batch empty.
+    const auto writeBatch = [&] {
+        do
+            pipe.Current().Begin(LoadEvent::End, static_cast<int32_t>(written++), 0);
+        while (!pipe.Commit());
+    };
+    for (unsigned b = 0; b <= EventPipe::kInlineBatches; ++b)
+        writeBatch();  // the last one starts the builder's thread
+    pipe.Flush();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the builder sleeps now
+    writeBatch();
+    std::atomic<bool> flushed{false};
+    std::thread flusher([&] {
+        pipe.Flush();
+        flushed = true;
+    });
+    for (int i = 0; i < 1000 && !flushed; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!flushed) {
+        // The parser would wait for ever: the program cannot end normally.
+        std::fputs("EventPipe::Flush did not return with one batch queued and the builder asleep\n", stderr);
+        std::_Exit(1);
+    }
+    flusher.join();
+    EXPECT_EQ(built.load(), written);
+    pipe.Finish();
 }
 
 TEST(EventPipe, ParserDoesSpareWorkWhileTheBuilderIsBehind)
