@@ -10,21 +10,17 @@
 // growth_kb (peak resident memory while the editor works, above the resident memory before it
 // opened), file_bytes (of A), longest_stall_ms (the longest time the event loop did not run
 // while the editor was filled).
+#include "bench/BenchWindow.h"
 #include "engine/model/XMLTree.h"
-#include "platform/MessageOutput.h"
 #include "visual/editor/ElementWindow.h"
 #include "visual/editor/SourceEditor.h"
 #include "visual/panes/TreePanes.h"
-#include "visual/shell/DocumentFlow.h"
-#include "visual/shell/MainWindow.h"
 #include "visual/shell/ShellSession.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <chrono>
@@ -49,15 +45,6 @@ long StatusKb(const char* key)
 // Starts a new peak of the resident memory.
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-bool WaitIdle(velmark::DocumentFlow& flow)
-{
-    QEventLoop loop;
-    QObject::connect(&flow, &velmark::DocumentFlow::idle, &loop, &QEventLoop::quit);
-    if (!flow.Idle())
-        loop.exec();
-    return flow.Idle();
-}
-
 double Since(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -76,33 +63,24 @@ void Key(QWidget* target, int key, const QString& text = {})
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QStringList words = QApplication::arguments();
-    if (words.size() != 3) {
-        std::fprintf(stderr, "usage: velmark_editor_bench A B\n");
+    QString a, b;
+    if (!velmark::bench::TwoDocuments("velmark_editor_bench", a, b))
         return 2;
-    }
-    QTemporaryDir store;
-    velmark::RecordingSink boxes;
-    velmark::ShellSetup setup;
-    setup.boxes = &boxes;
-    setup.storeFolder = store.path().toStdString();
-    setup.listen = false;
-    velmark::MainWindow window(setup);
+    velmark::bench::BenchWindow bench;
+    velmark::MainWindow& window = bench.Window();
     window.Session().options.MessageBoxOutput = 0;
-    window.ShowAtStart();
-    QApplication::processEvents();
     velmark::DocumentFlow& flow = window.Flow();
     velmark::TreePanes& panes = window.Panes();
 
     auto start = std::chrono::steady_clock::now();
-    flow.LoadDropped(0, words[1]);
-    WaitIdle(flow);
+    flow.LoadDropped(0, a);
+    velmark::bench::WaitIdle(flow);
     window.repaint();
     const double loadSeconds = Since(start);
-    flow.LoadDropped(1, words[2]);
-    WaitIdle(flow);
+    flow.LoadDropped(1, b);
+    velmark::bench::WaitIdle(flow);
     flow.CompareFilesCommand();
-    WaitIdle(flow);
+    velmark::bench::WaitIdle(flow);
     if (!panes.Compared()) {
         std::fprintf(stderr, "velmark_editor_bench: the documents were not compared (%s)\n",
                      window.StatusText().toUtf8().constData());
@@ -158,7 +136,7 @@ int main(int argc, char** argv)
     std::printf("load_seconds: %.6f\n", loadSeconds);
     std::printf("editor_seconds: %.6f\n", editorSeconds);
     std::printf("growth_kb: %ld\n", std::max(0L, peak - before));
-    std::printf("file_bytes: %lld\n", static_cast<long long>(QFileInfo(words[1]).size()));
+    std::printf("file_bytes: %lld\n", static_cast<long long>(QFileInfo(a).size()));
     std::printf("longest_stall_ms: %lld\n", static_cast<long long>(longestStall));
     std::printf("filled_seconds: %.6f\njump_seconds: %.6f\nfilled_growth_kb: %ld\n", filledSeconds, jumpSeconds,
                 filledKb - before);

@@ -8,21 +8,16 @@
 //
 // Prints "key: value" lines: compare_seconds, next_changed_seconds, next_unmatched_seconds,
 // find_seconds, navigate_seconds (the three together) and the step counts.
+#include "bench/BenchWindow.h"
 #include "engine/model/TreeWalk.h"
-#include "platform/MessageOutput.h"
 #include "visual/navigation/Navigation.h"
 #include "visual/panes/TreePanes.h"
 #include "visual/shell/CommandIds.h"
-#include "visual/shell/DocumentFlow.h"
-#include "visual/shell/MainWindow.h"
 #include "visual/shell/ShellSession.h"
 #include "visual/shell/StartRequest.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
-#include <QEventLoop>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
@@ -34,10 +29,7 @@ double Since(Clock::time_point start) { return std::chrono::duration<double>(Clo
 
 void WaitIdle(velmark::MainWindow& window)
 {
-    QEventLoop loop;
-    QObject::connect(&window.Flow(), &velmark::DocumentFlow::idle, &loop, &QEventLoop::quit);
-    if (!window.Flow().Idle())
-        loop.exec();
+    velmark::bench::WaitIdle(window.Flow());
     QApplication::processEvents();
 }
 
@@ -70,23 +62,14 @@ int StepAll(velmark::MainWindow& window, int command)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QStringList words = QApplication::arguments();
-    if (words.size() != 3) {
-        std::fprintf(stderr, "usage: velmark_navigate_bench A B\n");
+    QString a, b;
+    if (!velmark::bench::TwoDocuments("velmark_navigate_bench", a, b))
         return 2;
-    }
-    QTemporaryDir store;
-    velmark::RecordingSink boxes;
-    velmark::ShellSetup setup;
-    setup.boxes = &boxes;
-    setup.storeFolder = store.path().toStdString();
-    setup.listen = false;
-    velmark::MainWindow window(setup);
-    window.ShowAtStart();
+    velmark::bench::BenchWindow bench;
+    velmark::MainWindow& window = bench.Window();
     window.Session().options.MessageBoxOutput = 0;
     window.Session().options.ExpandDiff = 0;
-    QApplication::processEvents();
-    window.Start(velmark::StartRequest::FromArguments({words[1].toStdU16String(), words[2].toStdU16String()}));
+    window.Start(velmark::StartRequest::FromArguments({a.toStdU16String(), b.toStdU16String()}));
     WaitIdle(window);
     if (!window.Panes().Compared()) {
         std::fprintf(stderr, "velmark_navigate_bench: the documents were not compared\n");

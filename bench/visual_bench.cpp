@@ -6,15 +6,11 @@
 // The store is a fresh folder and message boxes are recorded, not shown, so nothing waits for a
 // person. Prints "key: value" lines: seconds (from the command line being taken to the compared
 // window painted), the window's status text and the element counts of both panes.
-#include "platform/MessageOutput.h"
+#include "bench/BenchWindow.h"
 #include "visual/panes/TreePanes.h"
-#include "visual/shell/DocumentFlow.h"
-#include "visual/shell/MainWindow.h"
 #include "visual/shell/StartRequest.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
@@ -22,27 +18,15 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QStringList words = QApplication::arguments();
-    if (words.size() != 3) {
-        std::fprintf(stderr, "usage: velmark_visual_bench A B\n");
+    QString a, b;
+    if (!velmark::bench::TwoDocuments("velmark_visual_bench", a, b))
         return 2;
-    }
-    QTemporaryDir store;
-    velmark::RecordingSink boxes;
-    velmark::ShellSetup setup;
-    setup.boxes = &boxes;
-    setup.storeFolder = store.path().toStdString();
-    setup.listen = false;
-    velmark::MainWindow window(setup);
-    window.ShowAtStart();
-    QApplication::processEvents();
+    velmark::bench::BenchWindow bench;
+    velmark::MainWindow& window = bench.Window();
 
     const auto start = std::chrono::steady_clock::now();
-    window.Start(velmark::StartRequest::FromArguments({words[1].toStdU16String(), words[2].toStdU16String()}));
-    QEventLoop loop;
-    QObject::connect(&window.Flow(), &velmark::DocumentFlow::idle, &loop, &QEventLoop::quit);
-    if (!window.Flow().Idle())
-        loop.exec();
+    window.Start(velmark::StartRequest::FromArguments({a.toStdU16String(), b.toStdU16String()}));
+    velmark::bench::WaitIdle(window.Flow());
     window.repaint();
     QApplication::processEvents();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

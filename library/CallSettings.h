@@ -60,8 +60,6 @@ public:
     // Compare only the two roots. A series keeps FastCompare from its first call, but a call
     // that writes a result document compares fully: the document needs every pair.
     bool FastCompare() const { return m_fastCompare && !m_writeResult; }
-    // The flags of the last call that got past its settings; 0 when no series is open.
-    uint32_t PreviousFlags() const { return m_previousFlags; }
     // Ends the series: the next call reads its settings again.
     void Forget() { m_previousFlags = 0; }
 

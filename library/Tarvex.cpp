@@ -3,6 +3,7 @@
 #include "engine/model/TreeWalk.h"
 #include "library/Arguments.h"
 #include "output/Output.h"
+#include "platform/Url.h"
 
 #include <thread>
 #include <unordered_map>
@@ -115,7 +116,7 @@ bool Tarvex::CanLoadInParallel(std::u16string_view first, std::u16string_view se
     // Rules and keys are looked up by the ids of the one name table while loading; log files
     // and the Debug line are written at once; addresses are fetched one at a time.
     const IgnoreRuleTable& ignore = m_rules.IgnoreRules();
-    return std::thread::hardware_concurrency() > 1 && !Loader::IsUrl(first) && !Loader::IsUrl(second)
+    return std::thread::hardware_concurrency() > 1 && !IsNetworkUrl(first) && !IsNetworkUrl(second)
         && !m_options.LogErrorMessages && !m_options.Debug && ignore.Count() == 0
         && ignore.CommonIgnored().attributeCount == 0 && m_rules.KeyElements().Count() == 0
         && !m_rules.KeyAttribute().IsSet();

@@ -22,8 +22,6 @@ class XmlWriter {
 public:
     explicit XmlWriter(TextWriter& out) : m_out(out) {}
 
-    TextWriter& Out() { return m_out; }
-
     // Unescaped text (names and markup).
     void Write(std::u16string_view text) { m_out.Write(text); }
     void WriteLineEnd() { m_out.WriteLineEnd(); }

@@ -56,20 +56,13 @@ void Comparison::CompareDocuments(XMLNode* left, XMLNode* right, bool prepare)
     ResetCounters();
     CopySettings();
     if (!prepare && left && right && !Nested(*left, *right) && !Nested(*right, *left)) {
-        // Every element is read by the comparison only after the walk over its parent's
-        // children has cleared it, so the marks are cleared there instead of in a walk of their
-        // own over both documents. The ignored elements found on the way are added at the end:
-        // the counters stay as they were while pairs are formed. (Two elements of which one
-        // holds the other are cleared below, each subtree whole.)
-        struct ClearingScope {
-            bool& clearing;
-            ~ClearingScope() { clearing = false; }
-        };
-        m_clearing = true;
-        const ClearingScope scope{m_clearing};
-        m_clearedIgnored = ClearMarksOf(*left) + ClearMarksOf(*right);
+        // The marks are cleared in the comparison's own walk instead of in a walk of their own
+        // over both documents. The ignored elements found on the way are added at the end: the
+        // counters stay as they were while pairs are formed. (Two elements of which one holds
+        // the other are cleared below, each subtree whole.)
+        const MarkClearing::Scope clearing(m_clearing, *left, *right);
         CompareElements(*left, *right);
-        m_counters.ignored += m_clearedIgnored;
+        m_counters.ignored += m_clearing.IgnoredMet();
         return;
     }
     for (XMLNode* top : {left, right}) {
@@ -128,28 +121,6 @@ void Comparison::ClearMarks(XMLNode& top)
             e.partner = nullptr;
         e.diffFlags = 0;
     });
-}
-
-void Comparison::ClearBelow(XMLNode& top)
-{
-    for (XMLNode* c = top.firstChild; c; c = c->nextSibling)
-        ForEachPreOrder(c, [this](XMLNode& e) { m_clearedIgnored += ClearMarksOf(e); });
-}
-
-void Comparison::ClearBelowChildren(XMLNode& element)
-{
-    for (XMLNode* c = element.firstChild; c; c = c->nextSibling)
-        ClearBelow(*c);
-}
-
-// Called when the children of an open frame's element have all been matched: the children that
-// are not in m_walked (sorted) will never have their own children walked.
-void Comparison::ClearUnwalkedChildren(XMLNode& element)
-{
-    for (XMLNode* c = element.firstChild; c; c = c->nextSibling) {
-        if (c->firstChild && !std::binary_search(m_walked.begin(), m_walked.end(), c))
-            ClearBelow(*c);
-    }
 }
 
 void Comparison::EnterPrepare(XMLNode& e, uint8_t inherited)
@@ -225,12 +196,10 @@ void Comparison::CompareElements(XMLNode& left, XMLNode& right)
     m_pending.clear();
     m_prefetchedTo[0] = 0;
     m_prefetchedTo[1] = 0;
-    if (OpenElementsFrame(left, right)) {
+    if (OpenElementsFrame(left, right))
         RunFrames();
-    } else if (m_clearing) {
-        ClearBelow(left);
-        ClearBelow(right);
-    }
+    else
+        m_clearing.PairNotOpened(left, right);
 }
 
 bool Comparison::OpenElementsFrame(XMLNode& left, XMLNode& right)
@@ -244,8 +213,8 @@ bool Comparison::OpenElementsFrame(XMLNode& left, XMLNode& right)
     const ChildArena::Mark mark = m_arena.GetMark();
     ChildArrays la;
     ChildArrays ra;
-    BuildChildArrays(left, m_arena, la, ClearTarget());
-    BuildChildArrays(right, m_arena, ra, ClearTarget());
+    BuildChildArrays(left, m_arena, la, m_clearing.ChildTarget());
+    BuildChildArrays(right, m_arena, ra, m_clearing.ChildTarget());
     OpenFrame(la, ra, false, mark);
     return true;
 }
@@ -264,16 +233,12 @@ void Comparison::OpenFrame(const ChildArrays& left, const ChildArrays& right, bo
     frame.mark = mark;
     frame.begin = m_pending.size();
     frame.next = frame.begin;
-    m_walked.clear();
+    m_clearing.FrameOpening();
     ForEachGroupPair(left, right, m_thresholds, [&](uint32_t i, uint32_t j) {
         MatchSameNameChildren(left.Group(i), left.GroupSize(i), right.Group(j), right.GroupSize(j), positionalFirst);
     });
     frame.end = m_pending.size();
-    if (m_clearing) {
-        std::sort(m_walked.begin(), m_walked.end());
-        ClearUnwalkedChildren(*left.element);
-        ClearUnwalkedChildren(*right.element);
-    }
+    m_clearing.FrameMatched(*left.element, *right.element);
     m_frames.push_back(frame);
 }
 
@@ -350,10 +315,8 @@ void Comparison::Match(XMLNode* a, XMLNode* b)
         __builtin_prefetch(e->groupNames);
         __builtin_prefetch(e->firstChild);
     }
-    if (m_clearing) {
-        m_walked.push_back(a);
-        m_walked.push_back(b);
-    }
+    m_clearing.ChildrenWalked(a);
+    m_clearing.ChildrenWalked(b);
 }
 
 bool Comparison::CompareChildren(const ChildArrays& left, const ChildArrays& right, bool positionalFirst)
@@ -520,9 +483,8 @@ void Comparison::BuildCandidates(XMLNode** list, uint32_t n, std::vector<Candida
         c.arrays.element = list[i];
         // An ignored candidate scores nothing and is never compared: its arrays are not needed.
         if (!Ignored(*list[i])) {
-            BuildChildArrays(*list[i], m_arena, c.arrays, ClearTarget());
-            if (m_clearing)
-                m_walked.push_back(list[i]);
+            BuildChildArrays(*list[i], m_arena, c.arrays, m_clearing.ChildTarget());
+            m_clearing.ChildrenWalked(list[i]);
         }
         c.keysBegin = m_childKeys.size();
         const ChildArrays& a = c.arrays;
@@ -660,13 +622,12 @@ void Comparison::MatchBySimilarity(XMLNode** p, uint32_t np, XMLNode** q, uint32
     }
     if (m_settings.compareLevel >= 3)
         PairLeftovers();
-    if (!m_clearing)
+    if (!m_clearing.Active())
         return;
-    // A candidate left alone is never compared: below its children nothing is walked.
     for (const std::vector<Candidate>* side : {&m_leftCandidates, &m_rightCandidates}) {
         for (const Candidate& c : *side) {
             if (!c.used && !Ignored(*c.element))
-                ClearBelowChildren(*c.element);
+                m_clearing.CandidateLeftAlone(*c.element);
         }
     }
 }

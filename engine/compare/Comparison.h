@@ -19,6 +19,7 @@
 #include "engine/compare/CompareCounters.h"
 #include "engine/compare/EngineSettings.h"
 #include "engine/compare/IdenticalChildren.h"
+#include "engine/compare/MarkClearing.h"
 #include "engine/model/XMLNode.h"
 
 #include <cstdint>
@@ -128,13 +129,6 @@ private:
     void List(uint32_t candidate, uint32_t stamp);
 
     void ClearMarks(XMLNode& top);
-    // Clearing inside the walk (documents compared without preparation): the marks of an
-    // element are cleared in the walk over its parent's children; the subtrees the comparison
-    // never walks into are cleared as soon as that is known.
-    uint32_t* ClearTarget() { return m_clearing ? &m_clearedIgnored : nullptr; }
-    void ClearBelow(XMLNode& top);
-    void ClearBelowChildren(XMLNode& element);
-    void ClearUnwalkedChildren(XMLNode& element);
     // Starts loading the records in the window of kPrefetchBytes past `element`, going on from
     // `prefetchedTo` (the end of the last window of that side), which it moves.
     static void PrefetchAhead(uintptr_t& prefetchedTo, const XMLNode* element);
@@ -174,9 +168,7 @@ private:
 
     uintptr_t m_prefetchedTo[2] = {};  // per side: the memory up to here is on its way to the cache
     static constexpr uintptr_t kPrefetchBytes = 16384;  // about seventy records
-    bool m_clearing = false;
-    uint32_t m_clearedIgnored = 0;    // ignored elements met while clearing in the walk
-    std::vector<XMLNode*> m_walked;  // children of the open frame whose own children are walked
+    MarkClearing m_clearing;  // documents compared without preparation: old marks cleared in the walk
 };
 
 }  // namespace velmark

@@ -22,7 +22,6 @@ public:
     bool Close();
 
     const std::u16string& Name() const { return m_name; }
-    bool HasLines() const { return !m_text.empty(); }
 
 private:
     std::u16string m_name;

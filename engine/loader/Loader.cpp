@@ -1,8 +1,8 @@
 #include "engine/loader/Loader.h"
 
 #include "engine/loader/AdvancedHandler.h"
-#include "engine/loader/DeclaredEncoding.h"
-#include "engine/loader/DecodingInputStream.h"
+#include "engine/loader/DeclaredEncodingSource.h"
+#include "engine/loader/EntityResolution.h"
 #include "engine/loader/ErrorLog.h"
 #include "engine/loader/InputMeter.h"
 #include "engine/loader/LoadLimits.h"
@@ -15,6 +15,7 @@
 #include "engine/options/CompareOptions.h"
 #include "platform/MessageOutput.h"
 #include "platform/SystemError.h"
+#include "platform/Url.h"
 #include "platform/Utf.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -24,7 +25,6 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
-#include <xercesc/util/XMLEntityResolver.hpp>
 
 #include <unistd.h>
 
@@ -34,76 +34,6 @@
 namespace velmark {
 namespace {
 
-// An input whose declared code page is one of the system's table is read by that page's own
-// converter and reaches the parser as UTF-16LE; any other input passes through unchanged. The
-// encoding is sensed when the parser first asks for the stream or the encoding, whichever
-// comes first.
-class DeclaredEncodingSource : public xercesc::InputSource {
-public:
-    // `inner` is used, and deleted when `owned`.
-    DeclaredEncodingSource(const xercesc::InputSource& inner, bool owned) : m_inner(inner), m_owned(owned)
-    {
-        setIssueFatalErrorIfNotFound(inner.getIssueFatalErrorIfNotFound());
-    }
-    ~DeclaredEncodingSource() override
-    {
-        if (m_owned)
-            delete &m_inner;
-    }
-
-    xercesc::BinInputStream* makeStream() const override
-    {
-        Sense();
-        return m_ready.release();
-    }
-    const XMLCh* getEncoding() const override
-    {
-        Sense();
-        return m_declared.DecodedHere() ? u"UTF-16LE" : m_inner.getEncoding();
-    }
-    const XMLCh* getPublicId() const override { return m_inner.getPublicId(); }
-    const XMLCh* getSystemId() const override { return m_inner.getSystemId(); }
-
-    const DeclaredEncoding& Declared() const { return m_declared; }
-
-private:
-    static constexpr std::size_t kHeadBytes = 1024;
-
-    void Sense() const
-    {
-        if (m_sensed)
-            return;
-        m_sensed = true;
-        std::unique_ptr<xercesc::BinInputStream> stream(m_inner.makeStream());
-        if (!stream)
-            return;
-        std::string head = DecodingInputStream::ReadHead(*stream, kHeadBytes);
-        m_declared = DeclaredEncoding::Sense(head);
-        m_ready = std::make_unique<DecodingInputStream>(stream.release(), std::move(head), m_declared.codePage);
-    }
-
-    const xercesc::InputSource& m_inner;
-    bool m_owned;
-    mutable bool m_sensed = false;
-    mutable DeclaredEncoding m_declared;
-    mutable std::unique_ptr<DecodingInputStream> m_ready;
-};
-
-// Every external entity, DTD and schema the handlers resolve is read the same way.
-class DeclaredEncodingResolver : public xercesc::XMLEntityResolver {
-public:
-    explicit DeclaredEncodingResolver(xercesc::XMLEntityResolver& inner) : m_inner(inner) {}
-
-    xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override
-    {
-        xercesc::InputSource* source = m_inner.resolveEntity(resource);
-        return source ? new DeclaredEncodingSource(*source, true) : nullptr;
-    }
-
-private:
-    xercesc::XMLEntityResolver& m_inner;
-};
-
 uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
 uint64_t Scaled(uint64_t bytes, uint64_t factor) { return bytes > UINT64_MAX / factor ? UINT64_MAX : bytes * factor; }
@@ -112,7 +42,7 @@ uint64_t Scaled(uint64_t bytes, uint64_t factor) { return bytes > UINT64_MAX / f
 
 struct Loader::Impl : InputMeter {
     Impl(CompareOptions& options, NameTable& names, MessageRouter& router, LoadVariant variant)
-        : handlers(session), resolver(handlers)
+        : handlers(session), resolver(session)
     {
         session.options = &options;
         session.names = &names;
@@ -168,7 +98,7 @@ struct Loader::Impl : InputMeter {
     std::atomic<bool> cancel{false};
     std::function<void(uint64_t)> progress;
     SAX2CountHandlers handlers;
-    DeclaredEncodingResolver resolver;
+    EntityResolver resolver;
     AdvancedHandler advanced;
     std::unique_ptr<LoaderReader> reader;
     std::u16string logName;
@@ -202,17 +132,6 @@ bool Loader::HadFatal() const { return m_impl->handlers.HadFatal(); }
 bool Loader::Stopped() const { return m_impl->handlers.Stopped(); }
 uint64_t Loader::ProgressCount() const { return m_impl->handlers.ProgressCount(); }
 std::u16string Loader::LogName() const { return m_impl->logName; }
-
-bool Loader::IsUrl(std::u16string_view path)
-{
-    const size_t colon = path.substr(0, 7).find(u':');
-    if (colon == std::u16string_view::npos || path.substr(colon + 1, 2) != u"//")
-        return false;
-    std::u16string scheme(path.substr(0, colon));
-    for (char16_t& c : scheme)
-        c = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
-    return scheme == u"http" || scheme == u"https" || scheme == u"ftp";
-}
 
 void Loader::ConfigureParser()
 {
@@ -307,7 +226,7 @@ LoadOutcome Loader::Impl::Run(const xercesc::InputSource& source, std::u16string
     if (!log.Close())
         logName.clear();
     if (exception)
-        handlers.ShowBox(u"Exception message is:\n%s", exceptionText, u"Exception", true);
+        handlers.Messages().ShowBox(u"Exception message is:\n%s", exceptionText, u"Exception", true);
     // A parse ended from a handler leaves the reader mid-document, and one that read an external
     // DTD leaves a record behind; a fresh reader is cheap and the old one's leftovers go with it.
     if (abandoned || !document.doctypeSystemId.empty())
@@ -320,7 +239,7 @@ LoadOutcome Loader::LoadDocument(std::u16string_view path, XMLTree& document)
     Impl& d = *m_impl;
     document.Clear();
     ConfigureParser();
-    const bool url = IsUrl(path);
+    const bool url = IsNetworkUrl(path);
     d.logName.clear();
     if (d.session.options->LogErrorMessages)
         d.logName = url ? std::u16string(u"www.log") : std::u16string(path) + u".log";
@@ -363,7 +282,7 @@ int Loader::LoadXML(std::u16string_view path, XMLTree& document)
 {
     Impl& d = *m_impl;
     MessageRouter& router = *d.session.router;
-    if (!IsUrl(path)) {
+    if (!IsNetworkUrl(path)) {
         const OpenedFile file = OpenRegularFile(NativeFromPath(path));
         if (!file.Ok()) {
             if (file.NotRegular()) {

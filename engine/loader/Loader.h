@@ -92,9 +92,6 @@ public:
     // The ErrorLog path of the last load (empty when logging was off).
     std::u16string LogName() const;
 
-    // True when `path` names a document by an http, https or ftp address.
-    static bool IsUrl(std::u16string_view path);
-
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;

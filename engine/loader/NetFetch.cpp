@@ -1,6 +1,8 @@
 #include "engine/loader/NetFetch.h"
 
 #include "engine/loader/InputMeter.h"
+#include "platform/Url.h"
+#include "platform/Utf.h"
 
 #include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -11,7 +13,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -49,16 +50,11 @@ size_t Collect(char* data, size_t size, size_t count, void* user)
     return n;
 }
 
-// The scheme of `address` in lower case, empty when it has none.
+// The scheme of `address` in lower case, empty when it has none or nothing follows it.
 std::string SchemeOf(std::string_view address)
 {
-    const size_t colon = address.find("://");
-    if (colon == std::string_view::npos || colon == 0 || colon + 3 == address.size())
-        return {};
-    std::string scheme(address.substr(0, colon));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return scheme;
+    const std::u16string scheme = UrlScheme(FromUtf8(address));
+    return scheme.size() + 3 < address.size() ? ToUtf8(scheme) : std::string();
 }
 
 using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;

@@ -1,49 +1,22 @@
 #include "engine/loader/SAX2CountHandlers.h"
 
-#include "engine/loader/ErrorLog.h"
 #include "engine/loader/LoadLimits.h"
 #include "engine/loader/NetFetch.h"
-#include "engine/loader/RegularFile.h"
 #include "engine/model/XMLTree.h"
 #include "engine/options/CompareOptions.h"
-#include "platform/MessageOutput.h"
-#include "platform/Utf.h"
 
-#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/XMLAttr.hpp>
-#include <xercesc/framework/URLInputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
-#include <xercesc/util/XMLResourceIdentifier.hpp>
 #include <xercesc/util/XMLString.hpp>
 
-#include <algorithm>
 #include <climits>
 #include <new>
 
 namespace velmark {
 namespace {
 
-constexpr std::u16string_view kWarning = u"Warning";
-constexpr std::u16string_view kError = u"Error";
-constexpr std::u16string_view kFatalError = u"Fatal error";
-
-// Field sizes of the message texts (units, terminator included).
-constexpr size_t kMessageField = 512;
-constexpr size_t kPathField = 260;
-
 std::u16string_view View(const XMLCh* text) { return text ? std::u16string_view(text) : std::u16string_view(); }
-
-// The text cut to fit a field of `field` units with its terminator, never inside a surrogate pair.
-std::u16string_view Fit(std::u16string_view text, size_t field)
-{
-    if (text.size() < field)
-        return text;
-    size_t n = field - 1;
-    if (n > 0 && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF)
-        --n;
-    return text.substr(0, n);
-}
 
 // The name without its prefix. Without namespace processing the parser gives no local name of
 // an element and the whole qualified name as an attribute's local name; a local name never
@@ -64,92 +37,11 @@ std::u16string_view AttributeLocalName(const xercesc::XMLAttr& attr)
     return LocalName(name, name && *name ? nullptr : attr.getQName());
 }
 
-std::u16string Location(int64_t line, int64_t column)
-{
-    const std::string text = "line " + std::to_string(line) + " column " + std::to_string(column);
-    return std::u16string(text.begin(), text.end());
-}
-
-// `textTemplate` with its first "%s" replaced by `argument`.
-std::u16string Fill(std::u16string_view textTemplate, std::u16string_view argument)
-{
-    std::u16string text(textTemplate);
-    const size_t at = text.find(u"%s");
-    if (at != std::u16string::npos)
-        text.replace(at, 2, argument);
-    return text;
-}
-
-bool StartsWithScheme(std::u16string_view text, std::u16string_view scheme)
-{
-    if (text.size() < scheme.size() + 3 || text.substr(scheme.size(), 3) != u"://")
-        return false;
-    for (size_t i = 0; i < scheme.size(); ++i)
-        if ((text[i] | 0x20) != scheme[i])
-            return false;
-    return true;
-}
-
-// Any "scheme://" at the start.
-bool HasScheme(std::u16string_view text)
-{
-    const size_t sep = text.find(u"://");
-    if (sep == std::u16string_view::npos || sep == 0)
-        return false;
-    return std::all_of(text.begin(), text.begin() + static_cast<ptrdiff_t>(sep),
-                       [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); });
-}
-
-int HexValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if ((c | 0x20) >= u'a' && (c | 0x20) <= u'f')
-        return (c | 0x20) - u'a' + 10;
-    return -1;
-}
-
-// The local path of a file: URL, as UTF-8 bytes (percent escapes decoded).
-std::string FilePathOf(std::u16string_view url)
-{
-    std::u16string_view rest = url.substr(7);
-    if (rest.substr(0, 9) == u"localhost")
-        rest.remove_prefix(9);
-    std::string utf8 = ToUtf8(rest);
-    std::string out;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        if (utf8[i] == '%' && i + 2 < utf8.size() && HexValue(utf8[i + 1]) >= 0 && HexValue(utf8[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(HexValue(utf8[i + 1]) * 16 + HexValue(utf8[i + 2])));
-            i += 2;
-        } else {
-            out.push_back(utf8[i]);
-        }
-    }
-    return out;
-}
-
-// A system id relative to the folder of the document or entity that names it.
-std::string LocalPath(std::u16string_view systemId, std::u16string_view base)
-{
-    std::string path = ToUtf8(systemId);
-    if (!path.empty() && path.front() == '/')
-        return path;
-    std::string basePath = StartsWithScheme(base, u"file") ? FilePathOf(base) : ToUtf8(base);
-    const size_t slash = basePath.find_last_of("/\\");
-    return slash == std::string::npos ? path : basePath.substr(0, slash + 1) + path;
-}
-
-xercesc::InputSource* EmptySource(std::u16string_view systemId)
-{
-    static const XMLByte kNothing[1] = {0};
-    auto* source = new xercesc::MemBufInputSource(kNothing, 0, std::u16string(systemId).c_str(), false);
-    return source;
-}
-
 }  // namespace
 
 SAX2CountHandlers::SAX2CountHandlers(LoadSession& session)
     : m_session(session),
+      m_messages(session),
       m_builder(session),
       m_pipe([this](const EventBatch& batch) { m_builder.Apply(batch); }, [this] { m_builder.Idle(); },
              [this] { return m_builder.PrepareMemory(); })
@@ -205,7 +97,7 @@ void SAX2CountHandlers::Sync()
 void SAX2CountHandlers::ShowNotices()
 {
     for (const TreeBuilder::Notice& notice : m_builder.TakeNotices())
-        ShowSimpleBox(notice.text, notice.caption);
+        m_messages.ShowSimpleBox(notice.text, notice.caption);
 }
 
 void SAX2CountHandlers::Attend()
@@ -372,21 +264,21 @@ void SAX2CountHandlers::internalEntityDecl(const XMLCh* const name, const XMLCh*
 void SAX2CountHandlers::warning(const xercesc::SAXParseException& e)
 {
     Sync();
-    Report(kWarning, e);
+    Report(kParserWarning, e);
 }
 
 void SAX2CountHandlers::error(const xercesc::SAXParseException& e)
 {
     Sync();
     m_hadError = true;
-    Report(kError, e);
+    Report(kParserError, e);
 }
 
 void SAX2CountHandlers::fatalError(const xercesc::SAXParseException& e)
 {
     Sync();
     m_hadFatal = true;
-    Report(kFatalError, e);
+    Report(kParserFatalError, e);
     // The parser's own limit starts counting again when it is allowed to go on after a fatal
     // error; the load stops here instead.
     if (*m_session.expansionLimitHit && !m_stopped) {
@@ -399,7 +291,7 @@ void SAX2CountHandlers::NoteOwnFatal(std::u16string_view message)
 {
     m_hadFatal = true;
     try {
-        Report(kFatalError, m_systemId, m_line, m_column, message);
+        Report(kParserFatalError, m_systemId, m_line, m_column, message);
     } catch (const LoadStopped&) {
     }
     m_stopped = true;
@@ -427,84 +319,10 @@ void SAX2CountHandlers::Report(std::u16string_view kind, std::u16string_view sys
 {
     if (m_stopped)
         return;
-    const CompareOptions& options = *m_session.options;
-    const std::u16string location = Location(line, column);
-    message = Fit(message, kMessageField);
-    if (options.ShowErrorMessages) {
-        std::u16string text;
-        text.append(kind).append(u" at ").append(Fit(systemId, kPathField)).append(u"\n");
-        text.append(location).append(u"\n").append(message);
-        if (!ShowParserMessage(text))
-            m_stopped = true;
-    }
-    if (kind != kWarning && options.LogErrorMessages)
-        m_session.log->Write(kind, location, message);
-    if (m_stopped)
+    if (!m_messages.Present(kind, systemId, line, column, message)) {
+        m_stopped = true;
         throw LoadStopped{};
-}
-
-bool SAX2CountHandlers::ShowParserMessage(std::u16string_view text) const
-{
-    Message box;
-    box.icon = MessageIcon::Stop;
-    box.buttons = MessageButtons::OkCancel;
-    // The caption is the kind, the first word of the text.
-    box.caption = std::u16string(text.substr(0, text.find(u" at ")));
-    if (m_session.variant == LoadVariant::Visual) {
-        box.text = std::u16string(text) + u"\nContinue?";
-        box.hasHelp = true;
-        box.helpTopic = u"htm/validat.htm";
-        return m_session.router->Sink().Show(box) != MessageAnswer::Cancel;
     }
-    box.text = u"%s$Continue?";
-    return m_session.router->Show(box, text) != MessageAnswer::Cancel;
-}
-
-void SAX2CountHandlers::ShowSimpleBox(std::u16string_view text, std::u16string_view caption) const
-{
-    ShowBox(text, {}, caption, false);
-}
-
-void SAX2CountHandlers::ShowBox(std::u16string_view textTemplate, std::u16string_view argument,
-                                std::u16string_view caption, bool warningIcon) const
-{
-    Message box;
-    box.caption = std::u16string(caption);
-    box.icon = warningIcon ? MessageIcon::Warning : MessageIcon::Stop;
-    if (m_session.variant == LoadVariant::Visual) {
-        std::u16string text = Fill(textTemplate, argument);
-        std::replace(text.begin(), text.end(), u'$', u'\n');
-        box.text = std::move(text);
-        m_session.router->Sink().Show(box);
-        return;
-    }
-    box.text = std::u16string(textTemplate);
-    m_session.router->Show(box, argument);
-}
-
-xercesc::InputSource* SAX2CountHandlers::resolveEntity(xercesc::XMLResourceIdentifier* resource)
-{
-    CompareOptions& options = *m_session.options;
-    const std::u16string_view systemId = View(resource->getSystemId());
-    // "Never" reads nothing outside the document: an external entity is empty.
-    if (options.SchemaValidation == SchemaValidationValue::Never)
-        return EmptySource(systemId);
-    ExternalSchemaLocation& location = options.SchemaLocation();
-    if (options.UseExternalSchema && !location.Empty()) {
-        const ExternalSchemaLocation::Redirect to = location.Lookup(systemId);
-        if (to.url)
-            return new xercesc::URLInputSource(to.location.c_str());
-        return new RegularFileInputSource(ToUtf8(to.location), to.location.c_str());
-    }
-    const std::u16string_view base = View(resource->getBaseURI());
-    if (StartsWithScheme(systemId, u"file"))
-        return new RegularFileInputSource(FilePathOf(systemId), std::u16string(systemId).c_str());
-    if (HasScheme(systemId))
-        return new xercesc::URLInputSource(std::u16string(systemId).c_str());
-    if (HasScheme(base) && !StartsWithScheme(base, u"file"))
-        return new xercesc::URLInputSource(std::u16string(base).c_str(), std::u16string(systemId).c_str());
-    const std::string path = LocalPath(systemId, base);
-    return new RegularFileInputSource(path, FromUtf8(path).c_str());
 }
 
 }  // namespace velmark

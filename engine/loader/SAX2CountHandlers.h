@@ -1,10 +1,9 @@
 #pragma once
 // The parser's handlers during a load: hand the content events to the TreeBuilder through an
 // EventPipe (the tree is built from them, on a thread of its own for large documents), record the
-// DOCTYPE identifiers and the internal entities, resolve external entities, DTDs and schemas
-// (regular files and bounded network fetches only), keep the bounds of LoadLimits, and report
-// parser messages as boxes and ErrorLog lines. Every message, box and callback of a load comes
-// from the thread that parses.
+// DOCTYPE identifiers and the internal entities, keep the bounds of LoadLimits, and report parser
+// messages through ParserMessages. Every message, box and callback of a load comes from the
+// thread that parses. External entities are read through EntityResolver.
 //
 // Stop rule: after a fatal error while ContinueAfterFatalError is off, or once the load is
 // stopped (Cancel in a message box, a cancel request, a bound of LoadLimits crossed), no further
@@ -12,13 +11,13 @@
 // handler, which the Loader catches.
 #include "engine/loader/EventPipe.h"
 #include "engine/loader/LoadHooks.h"
+#include "engine/loader/ParserMessages.h"
 #include "engine/loader/TreeBuilder.h"
 
 #include <xercesc/framework/XMLAttr.hpp>
 #include <xercesc/internal/ReaderMgr.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/util/RefVectorOf.hpp>
-#include <xercesc/util/XMLEntityResolver.hpp>
 
 #include <atomic>
 #include <climits>
@@ -64,7 +63,7 @@ struct LoadSession {
     bool keepAttrText = true;                        // store attribute texts in the tree
 };
 
-class SAX2CountHandlers : public xercesc::DefaultHandler, public xercesc::XMLEntityResolver {
+class SAX2CountHandlers : public xercesc::DefaultHandler {
 public:
     explicit SAX2CountHandlers(LoadSession& session);
 
@@ -96,9 +95,8 @@ public:
     // NoteOwnFatal is for use after the parse has ended; ReportOwnFatal ends it.
     void NoteOwnFatal(std::u16string_view message);
     [[noreturn]] void ReportOwnFatal(std::u16string_view message);
-    // Shows a box of the loader ("Exception message is:\n%s" and the like), routed by variant.
-    void ShowBox(std::u16string_view textTemplate, std::u16string_view argument, std::u16string_view caption,
-                 bool warningIcon) const;
+    // The boxes and messages of this load.
+    const ParserMessages& Messages() const { return m_messages; }
 
     // Content events.
     void setDocumentLocator(const xercesc::Locator* const locator) override;
@@ -127,9 +125,6 @@ public:
     void error(const xercesc::SAXParseException& e) override;
     void fatalError(const xercesc::SAXParseException& e) override;
     void resetErrors() override {}
-
-    // External entities, DTDs and schemas.
-    xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override;
 
 private:
     bool ContinuesAfterFatal() const;
@@ -172,10 +167,9 @@ private:
     void Report(std::u16string_view kind, const xercesc::SAXParseException& e);
     void Report(std::u16string_view kind, std::u16string_view systemId, int64_t line, int64_t column,
                 std::u16string_view message);
-    bool ShowParserMessage(std::u16string_view text) const;
-    void ShowSimpleBox(std::u16string_view text, std::u16string_view caption) const;
 
     LoadSession& m_session;
+    ParserMessages m_messages;
     XMLTree* m_document = nullptr;
     const xercesc::Locator* m_locator = nullptr;
     const xercesc::ReaderMgr* m_readers = nullptr;  // the locator, when it is the parser's reader manager

@@ -41,7 +41,6 @@ public:
     // Releases every entry; ids restart from the bucket numbers.
     void Clear();
 
-    bool WithIds() const { return m_withIds; }
     size_t Size() const { return m_items.size(); }
     // The entries in the order they were added (index below Size()).
     const HashItem& Entry(size_t index) const { return m_items[index]; }

@@ -25,7 +25,6 @@ void* StringPool::Carve(size_t bytes, size_t align)
         return m_blocks.back().Data();
     }
     m_large.push_back(std::make_unique<std::byte[]>(bytes));
-    m_bytesHeld += bytes;
     return m_large.back().get();
 }
 
@@ -41,7 +40,6 @@ void StringPool::OpenBlock(size_t size)
     }
     if (m_reserve && size == kLastBlockSize)
         m_reserve->Want();
-    m_bytesHeld += m_blocks.back().Size();
 }
 
 void* StringPool::Allocate(size_t bytes) { return Carve(bytes, 2); }
@@ -75,7 +73,6 @@ void StringPool::Clear()
     m_large.clear();
     m_cursor = nullptr;
     m_left = 0;
-    m_bytesHeld = 0;
 }
 
 }  // namespace velmark

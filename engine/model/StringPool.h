@@ -39,9 +39,6 @@ public:
     // reserve outlives the pool's use of it.
     void UseReserve(PageReserve* reserve) { m_reserve = reserve; }
 
-    // Bytes held by the pool (blocks and separate allocations), for memory accounting.
-    size_t BytesHeld() const { return m_bytesHeld; }
-
 private:
     void* Carve(size_t bytes, size_t align);
 
@@ -52,7 +49,6 @@ private:
     std::vector<std::unique_ptr<std::byte[]>> m_large;
     std::byte* m_cursor = nullptr;
     size_t m_left = 0;
-    size_t m_bytesHeld = 0;
 };
 
 }  // namespace velmark

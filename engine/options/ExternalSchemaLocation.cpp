@@ -1,5 +1,7 @@
 #include "engine/options/ExternalSchemaLocation.h"
 
+#include "platform/Url.h"
+
 namespace velmark {
 namespace {
 
@@ -33,6 +35,8 @@ void ExternalSchemaLocation::Parse(std::u16string_view text)
     if (text.size() > kMaxLength)
         text = text.substr(0, kMaxLength);
 
+    if (IsNetworkUrl(text))
+        m_kind |= IsUrl;
     size_t endNonBlank = 0;
     size_t afterDot = std::u16string_view::npos;
     size_t afterSep = 0;
@@ -46,12 +50,6 @@ void ExternalSchemaLocation::Parse(std::u16string_view text)
         if (IsSeparator(c)) {
             afterSep = i + 1;
             separator = c;
-        }
-        if (c == u':' && text.substr(i + 1, 2) == u"//") {
-            const bool ftp = i == 3 && StartsWithNoCase(text, u"ftp");
-            const bool http = (i == 4 || i == 5) && StartsWithNoCase(text, u"http");
-            if (ftp || http)
-                m_kind |= IsUrl;
         }
     }
     if (endNonBlank == 0)

@@ -26,8 +26,6 @@ public:
     bool Empty() const { return m_path.empty(); }
     uint32_t KindBits() const { return m_kind; }
     bool IsSchemaFile() const { return (m_kind & (IsFile | IsXsd)) == (IsFile | IsXsd); }
-    // The part behind the last "/" or "\\".
-    std::u16string_view FileName() const { return std::u16string_view(m_path).substr(m_namePos); }
 
     struct Redirect {
         std::u16string location;
@@ -38,7 +36,6 @@ public:
     Redirect Lookup(std::u16string_view systemId);
     // Called at the start of every document.
     void RestartDocument() { m_useCount = 0; }
-    uint32_t UseCount() const { return m_useCount; }
 
 private:
     std::u16string m_path;

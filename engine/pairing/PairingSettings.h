@@ -14,7 +14,6 @@ struct PairingSettings {
     bool attributeCaseSensitive = true;   // attribute names hashed with their letter case
     const IgnoreRuleTable* rules = nullptr;  // common ignored attributes and element rules; may be null
 
-    bool IgnoresBlanks() const { return (mode & 1) != 0; }
     bool IgnoresCase() const { return (mode & 2) != 0; }
 
     // `mode` from FlagComparsion, `highlightChars` from HighlightChars, `attributeCaseSensitive`

@@ -1,6 +1,6 @@
 #pragma once
 // The outcome of a change to the ignore rules and keys. Every refused change leaves the lists as
-// they were; the caller may show RuleResultText or stay silent (list files skip refused lines).
+// they were; list files skip refused lines.
 #include <cstdint>
 
 namespace velmark {
@@ -15,9 +15,6 @@ enum class RuleResult : uint8_t {
     Malformed,  // the text cannot be read (empty path segment, missing "|", kind out of range...)
     NoRule,     // there is no current rule to apply the text to
 };
-
-// A short English description of `result`, for messages and logs.
-const char* RuleResultText(RuleResult result);
 
 inline bool Succeeded(RuleResult r)
 {

@@ -33,11 +33,11 @@ void ComparisonWorker::Wait()
 
 FolderTotals ComparisonWorker::Run(const RunSettings& settings, std::unique_ptr<Path> left,
                                    std::unique_ptr<Path> right, PairComparer& comparer, RowSink& sink,
-                                   MessageRouter& router, const CancelToken* cancel)
+                                   MessageRouter& router, const CancelToken* cancel, FolderSystem& system)
 {
     FolderTotals totals;
     {
-        Dir dir(settings, comparer, sink, router, totals, cancel);
+        Dir dir(settings, comparer, sink, router, totals, cancel, system);
         dir.Iterate(*left, *right, true);
     }
     left.reset();

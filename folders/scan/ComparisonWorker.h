@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "folders/scan/FolderSystem.h"
 #include "folders/scan/PairComparer.h"
 #include "folders/scan/Path.h"
 #include "folders/scan/ResultRow.h"
@@ -34,9 +35,10 @@ public:
 
     // The thread procedure, also callable on the caller's thread: totals from 0, the walk at
     // top level, the paths released, then sink.RunEnded with the totals, which it returns.
+    // Folders are read and examined through `system`.
     static FolderTotals Run(const RunSettings& settings, std::unique_ptr<Path> left, std::unique_ptr<Path> right,
                             PairComparer& comparer, RowSink& sink, MessageRouter& router,
-                            const CancelToken* cancel = nullptr);
+                            const CancelToken* cancel = nullptr, FolderSystem& system = SystemFolders());
 
 private:
     PairComparer& m_comparer;

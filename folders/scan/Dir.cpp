@@ -1,7 +1,5 @@
 #include "folders/scan/Dir.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 
@@ -11,8 +9,14 @@
 namespace velmark {
 
 Dir::Dir(const RunSettings& settings, PairComparer& comparer, RowSink& sink, MessageRouter& router,
-         FolderTotals& totals, const CancelToken* cancel)
-    : m_settings(settings), m_comparer(comparer), m_sink(sink), m_router(router), m_totals(totals), m_cancel(cancel)
+         FolderTotals& totals, const CancelToken* cancel, FolderSystem& system)
+    : m_settings(settings),
+      m_comparer(comparer),
+      m_sink(sink),
+      m_router(router),
+      m_totals(totals),
+      m_cancel(cancel),
+      m_system(system)
 {
 }
 
@@ -23,7 +27,7 @@ bool Dir::Cancelled() const
 
 void Dir::ReadFolder(const Path& path, FolderListing& listing)
 {
-    const int error = listing.Read(std::string(path.NativeFolder()));
+    const int error = listing.Read(std::string(path.NativeFolder()), m_system);
     if (error != 0)
         ShowSystemError(m_router, u"Dir::Iterate", path.Folder(), error);
 }
@@ -163,11 +167,10 @@ void Dir::Iterate(Path& left, Path& right, bool topLevel)
 
 void Dir::VisitSubFolder(Path& left, Path& right, const std::string& nativeName)
 {
-    struct stat info{};
-    const std::string rightFolder = std::string(right.NativeFolder()) + nativeName;
-    if (::stat(rightFolder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    PathStatus status;
+    if (m_system.Examine(std::string(right.NativeFolder()) + nativeName, status) != 0 || !status.folder)
         return;
-    const Identity rightIdentity{info.st_dev, info.st_ino};
+    const Identity rightIdentity{status.device, status.inode};
 
     const std::u16string name = PathFromNative(nativeName);
     const Path::Mark leftMark = left.Save(), rightMark = right.Save();
@@ -180,12 +183,12 @@ void Dir::VisitSubFolder(Path& left, Path& right, const std::string& nativeName)
         ShowSystemError(m_router, u"Dir::Iterate", std::u16string(left.Folder()) + name, ENAMETOOLONG);
         return;
     }
-    if (::stat(left.Native().c_str(), &info) != 0) {
-        ShowSystemError(m_router, u"Dir::Iterate", left.Folder(), errno);
+    if (const int error = m_system.Examine(left.Native(), status); error != 0) {
+        ShowSystemError(m_router, u"Dir::Iterate", left.Folder(), error);
         leave();
         return;
     }
-    const Identity leftIdentity{info.st_dev, info.st_ino};
+    const Identity leftIdentity{status.device, status.inode};
     if (std::find(m_leftAncestors.begin(), m_leftAncestors.end(), leftIdentity) != m_leftAncestors.end() ||
         std::find(m_rightAncestors.begin(), m_rightAncestors.end(), rightIdentity) != m_rightAncestors.end()) {
         ShowSystemError(m_router, u"Dir::Iterate", left.Folder(), ELOOP);

@@ -10,6 +10,7 @@
 
 #include "folders/scan/FileSet.h"
 #include "folders/scan/FolderListing.h"
+#include "folders/scan/FolderSystem.h"
 #include "folders/scan/PairComparer.h"
 #include "folders/scan/Path.h"
 #include "folders/scan/RunInterfaces.h"
@@ -18,12 +19,12 @@
 namespace velmark {
 
 // Every row goes to the sink as soon as it exists, and is counted in the totals. Error boxes go
-// to the router (from the thread that runs the walk). Everything given must outlive the Dir;
-// `cancel` may be null.
+// to the router (from the thread that runs the walk). Folders are read and examined through
+// `system`. Everything given must outlive the Dir; `cancel` may be null.
 class Dir {
 public:
     Dir(const RunSettings& settings, PairComparer& comparer, RowSink& sink, MessageRouter& router,
-        FolderTotals& totals, const CancelToken* cancel = nullptr);
+        FolderTotals& totals, const CancelToken* cancel = nullptr, FolderSystem& system = SystemFolders());
 
     // Processes one folder pair without descending:
     //   - lists both folders; a folder that cannot be read to its end gives a "Dir::Iterate"
@@ -74,6 +75,7 @@ private:
     MessageRouter& m_router;
     FolderTotals& m_totals;
     const CancelToken* m_cancel;
+    FolderSystem& m_system;
     FolderListing m_leftListing;
     FolderListing m_rightListing;
     FileSet m_leftFiles;

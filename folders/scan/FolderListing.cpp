@@ -1,62 +1,50 @@
 #include "folders/scan/FolderListing.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
-
 namespace velmark {
 namespace {
 
-// Links and entries of unknown type are examined through the path, following links.
-void Classify(const std::string& folder, const dirent& entry, FolderItem& item)
+// Links and entries of unknown type are examined through the path, following links; one that
+// cannot be examined is neither a folder nor a regular file.
+void Classify(FolderSystem& system, const std::string& folder, const FolderEntry& entry, FolderItem& item)
 {
-    switch (entry.d_type) {
-    case DT_DIR:
+    switch (entry.type) {
+    case EntryType::Folder:
         item.folder = true;
         return;
-    case DT_REG:
+    case EntryType::Regular:
         item.regular = true;
         return;
-    case DT_LNK:
-    case DT_UNKNOWN: {
-        struct stat info{};
-        if (::stat((folder + entry.d_name).c_str(), &info) == 0) {
-            item.folder = S_ISDIR(info.st_mode);
-            item.regular = S_ISREG(info.st_mode);
+    case EntryType::Unknown: {
+        PathStatus status;
+        if (system.Examine(folder + entry.name, status) == 0) {
+            item.folder = status.folder;
+            item.regular = status.regular;
         }
         return;
     }
-    default:
+    case EntryType::Other:
         return;
     }
 }
 
 }  // namespace
 
-int FolderListing::Read(const std::string& folder)
+int FolderListing::Read(const std::string& folder, FolderSystem& system)
 {
     m_items.clear();
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return errno;
+    std::unique_ptr<FolderReader> reader;
+    if (const int error = system.OpenFolder(folder, reader); error != 0)
+        return error;
+    FolderEntry entry;
     int error = 0;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (!entry) {
-            error = errno;
-            break;
-        }
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+    while (reader->Next(entry, error)) {
+        if (entry.name == "." || entry.name == "..")
             continue;
         FolderItem item;
-        item.name = entry->d_name;
-        Classify(folder, *entry, item);
+        item.name = entry.name;
+        Classify(system, folder, entry, item);
         m_items.push_back(std::move(item));
     }
-    ::closedir(dir);
     return error;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "folders/scan/FolderSystem.h"
+
 namespace velmark {
 
 struct FolderItem {
@@ -19,7 +21,7 @@ public:
     // Reads every entry of `folder` but "." and ".."; returns 0, or the system's error number
     // when the folder cannot be opened or read to its end (the entries read so far stay).
     // Never opens an entry, so FIFOs and devices cannot block it.
-    int Read(const std::string& folder);
+    int Read(const std::string& folder, FolderSystem& system = SystemFolders());
 
     const std::vector<FolderItem>& Items() const { return m_items; }
 

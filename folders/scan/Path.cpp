@@ -1,11 +1,9 @@
 #include "folders/scan/Path.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <vector>
 
 #include "platform/SystemError.h"
@@ -72,7 +70,7 @@ std::u16string FullPath(std::u16string_view text)
     return full;
 }
 
-void Path::init(std::u16string_view text, bool useUnc, MessageRouter& router)
+void Path::init(std::u16string_view text, bool useUnc, MessageRouter& router, FolderSystem& system)
 {
     m_folderLength = 0;
     m_nativeFolderLength = 0;
@@ -82,13 +80,12 @@ void Path::init(std::u16string_view text, bool useUnc, MessageRouter& router)
     m_native = NativeFromPath(m_text);
     if (useUnc) {
         // Without mapped network drives the universal name of a folder is its canonical path.
-        char* canonical = ::realpath(m_native.c_str(), nullptr);
-        if (!canonical) {
-            ShowSystemError(router, u"Path::init", m_text, errno);
+        std::string canonical;
+        if (const int error = system.CanonicalPath(m_native, canonical); error != 0) {
+            ShowSystemError(router, u"Path::init", m_text, error);
             return;
         }
-        m_native = canonical;
-        std::free(canonical);
+        m_native = std::move(canonical);
         m_text = PathFromNative(m_native);
     }
     if (m_text.back() != u'/') {
@@ -101,15 +98,15 @@ void Path::init(std::u16string_view text, bool useUnc, MessageRouter& router)
     }
     // Examined without the separator, so that a file gives "not a folder" rather than an error.
     const std::string examined = m_native.size() > 1 ? m_native.substr(0, m_native.size() - 1) : m_native;
-    struct stat info{};
-    if (::stat(examined.c_str(), &info) != 0) {
-        ShowSystemError(router, u"Path::check", m_text, errno);
+    PathStatus status;
+    if (const int error = system.Examine(examined, status); error != 0) {
+        ShowSystemError(router, u"Path::check", m_text, error);
         return;
     }
-    if (!S_ISDIR(info.st_mode))
+    if (!status.folder)
         return;
-    m_device = info.st_dev;
-    m_inode = info.st_ino;
+    m_device = status.device;
+    m_inode = status.inode;
     m_folderLength = m_text.size();
     m_nativeFolderLength = m_native.size();
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "folders/scan/FolderSystem.h"
 #include "platform/MessageOutput.h"
 
 namespace velmark {
@@ -30,8 +31,8 @@ public:
     // The folder length stays 0 when the folder cannot be used: no current folder; canonical
     // resolution failed ("Path::init" error box); the path is too long ("Path::init" box with
     // the system's "File name too long"); the path cannot be examined ("Path::check" box);
-    // it is not a folder (no box).
-    void init(std::u16string_view text, bool useUnc, MessageRouter& router);
+    // it is not a folder (no box). The folder is resolved and examined through `system`.
+    void init(std::u16string_view text, bool useUnc, MessageRouter& router, FolderSystem& system = SystemFolders());
 
     // 0 when the folder cannot be used.
     std::size_t FolderLength() const { return m_folderLength; }

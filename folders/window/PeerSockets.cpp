@@ -4,28 +4,15 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QFileInfo>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include "folders/window/PeerMessages.h"
 
 namespace velmark {
 namespace {
 
-constexpr char kBufferProperty[] = "velmarkNoticeBytes";
 constexpr int kIncompleteTimeoutMs = 5000;
-
-bool SomeoneListens(const QString& path)
-{
-    QLocalSocket probe;
-    probe.connectToServer(path);
-    const bool live = probe.waitForConnected(500);
-    probe.abort();
-    return live;
-}
 
 }  // namespace
 
@@ -49,53 +36,35 @@ std::optional<pid_t> OwnPeerProcess(const QLocalSocket& socket)
     return credentials.pid;
 }
 
-OptionsListener::OptionsListener(QObject* parent) : QObject(parent), m_server(new QLocalServer(this))
+OptionsListener::OptionsListener(QObject* parent)
+    : LocalRequestServer(static_cast<qint64>(kPeerHeaderBytes), kIncompleteTimeoutMs, parent)
 {
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &OptionsListener::Accept);
 }
 
-OptionsListener::~OptionsListener() { m_server->close(); }
+OptionsListener::~OptionsListener() = default;
 
-QString OptionsListener::Path() const { return m_server->fullServerName(); }
+QString OptionsListener::Path() const { return ListeningPath(); }
 
-bool OptionsListener::Listen(const QString& path)
+bool OptionsListener::Listen(const QString& path) { return ListenAt(path); }
+
+LocalRequestServer::Verdict OptionsListener::Judge(std::string_view bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (QFileInfo::exists(path)) {
-        if (SomeoneListens(path))
-            return false;
-        QLocalServer::removeServer(path);
+    switch (ParseNotice(bytes, m_notice)) {
+    case PeerParse::Incomplete:
+        return Verdict::Incomplete;
+    case PeerParse::Malformed:
+        return Verdict::Refused;
+    case PeerParse::Complete:
+        break;
     }
-    return m_server->listen(path);
+    return Verdict::Whole;
 }
 
-void OptionsListener::Accept()
-{
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        QTimer::singleShot(kIncompleteTimeoutMs, socket, [socket] { socket->abort(); });
-        Read(socket);
-    }
-}
+std::string OptionsListener::Reply(bool taken) const { return EncodePeerReply(taken ? kPeerReplyTaken : kPeerReplyRefused); }
 
-void OptionsListener::Read(QLocalSocket* socket)
+void OptionsListener::Report()
 {
-    QByteArray bytes = socket->property(kBufferProperty).toByteArray();
-    bytes += socket->read(static_cast<qint64>(kPeerHeaderBytes + 1) - bytes.size());
-    socket->setProperty(kBufferProperty, bytes);
-    std::uint64_t dwData = 0;
-    const PeerParse parse = ParseNotice(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), dwData);
-    if (parse == PeerParse::Incomplete)
-        return;
-    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
-    const bool taken = parse == PeerParse::Complete && socket->bytesAvailable() == 0;
-    const std::string reply = EncodePeerReply(taken ? kPeerReplyTaken : kPeerReplyRefused);
-    socket->write(reply.data(), static_cast<qint64>(reply.size()));
-    socket->flush();
-    socket->disconnectFromServer();
-    if (taken && dwData == kOptionsChangedNotice)
+    if (m_notice == kOptionsChangedNotice)
         emit optionsChanged();
 }
 

@@ -3,14 +3,15 @@
 // program's own listener for the visual program's notice that its options changed, and the
 // check that a socket found belongs to this user.
 
-#include <QObject>
 #include <QString>
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <optional>
 
-class QLocalServer;
+#include "visual/peer/LocalRequestServer.h"
+
 class QLocalSocket;
 
 namespace velmark {
@@ -25,7 +26,7 @@ std::optional<pid_t> OwnPeerProcess(const QLocalSocket& socket);
 // Listens on this program's socket, open to this user only. Each connection carries one notice;
 // a complete one is answered and, when it is WMU_OPTIONS_CHANGED, reported. A connection that
 // stays incomplete is dropped after a few seconds.
-class OptionsListener : public QObject {
+class OptionsListener : public LocalRequestServer {
     Q_OBJECT
 
 public:
@@ -40,11 +41,13 @@ public:
 signals:
     void optionsChanged();
 
-private:
-    void Accept();
-    void Read(QLocalSocket* socket);
+protected:
+    Verdict Judge(std::string_view bytes) override;
+    std::string Reply(bool taken) const override;
+    void Report() override;
 
-    QLocalServer* m_server;
+private:
+    std::uint64_t m_notice = 0;  // the notice judged whole last
 };
 
 }  // namespace velmark

@@ -38,8 +38,6 @@ public:
     {
     }
 
-    XmlWriter& Out() { return m_out; }
-
     // "<" and the name; with attribute text, a blank and the escaped attribute text.
     void StartTag(const XMLNode& element);
     // "/>" and a line end.

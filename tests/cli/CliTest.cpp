@@ -3,7 +3,7 @@
 
 namespace {
 
-using namespace cli_test;
+using namespace velmark::test;
 
 TEST_F(Cli, ExitStatusFollowsDiff)
 {

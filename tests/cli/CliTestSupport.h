@@ -7,14 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include "tests/common/ConfigHome.h"
+
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-namespace cli_test {
+namespace velmark::test {
 
 namespace fs = std::filesystem;
 
@@ -26,19 +25,6 @@ inline std::string Fixture(const std::string& name)
     return (fs::path(VELMARK_FIXTURES).parent_path().parent_path() / "library" / "fixtures" / name).string();
 }
 
-inline std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-inline void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 struct Outcome {
     int status = -1;
     std::string out;
@@ -47,15 +33,7 @@ struct Outcome {
 
 class Cli : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "tarvex-cli-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        // The stored settings that --batch and --log read are the test's own (none).
-        ::setenv("XDG_CONFIG_HOME", m_dir.c_str(), 1);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void SetUp() override { ASSERT_FALSE(m_dir.empty()); }
 
     // Runs the program with these arguments; standard output and error are kept. `limit` (when
     // not 0) is the file size limit of the run, in bytes.
@@ -88,7 +66,10 @@ protected:
         return run;
     }
 
-    fs::path m_dir;
+    // The test's folder, also its settings home: the stored settings that --batch and --log
+    // read are the test's own (none).
+    ConfigHome m_home;
+    fs::path m_dir = m_home.Path();
 };
 
-}  // namespace cli_test
+}  // namespace velmark::test

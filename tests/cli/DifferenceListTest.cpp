@@ -4,7 +4,7 @@
 
 namespace {
 
-using namespace cli_test;
+using namespace velmark::test;
 
 const std::string kSchema =
     (fs::path(VELMARK_FIXTURES).parent_path().parent_path().parent_path() / "cli" / "tarvex-result.schema.json").string();

@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace cli_test;
+using namespace velmark::test;
 
 // Result code and counts of a JSON document.
 std::string Figures(const std::string& json)
@@ -176,7 +176,7 @@ TEST_F(Cli, ResultThatWouldReplaceAnInputIsRefused)
 
 namespace {
 
-using namespace cli_test;
+using namespace velmark::test;
 
 // The JSON document without its "lists" line.
 std::string WithoutLists(std::string json)

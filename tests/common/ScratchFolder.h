@@ -1,16 +1,21 @@
 #pragma once
-// Test helpers shared by every test program: a scratch folder and whole-file reads and writes.
+// Test helpers shared by every test program: a scratch folder, whole-file reads and writes, and
+// the sorted names of a folder. Every test folder uses these rather than its own copies.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace velmark::test {
 
-// A fresh folder under the temporary folder, removed with its contents at the end.
+// A fresh folder under the temporary folder, removed with its contents at the end. Path() is
+// empty when it could not be made.
 class ScratchFolder {
 public:
     ScratchFolder()
@@ -21,27 +26,47 @@ public:
     ~ScratchFolder()
     {
         std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ignored);
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     const std::string& Path() const { return m_path; }
     std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+    // Writes `bytes` to the file `name` in the folder and returns its path.
+    std::string Write(const std::string& name, std::string_view bytes) const
+    {
+        const std::string path = *this / name;
+        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
 
 private:
     std::string m_path;
 };
 
-inline std::string ReadFile(const std::string& path)
+// The bytes of a file; empty when it cannot be read.
+inline std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline void WriteFile(const std::string& path, const std::string& bytes)
+inline void WriteFile(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Names in `folder`, sorted; none when it does not exist.
+inline std::vector<std::string> FolderEntries(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace velmark::test

@@ -1,18 +1,20 @@
 #pragma once
 // Building documents from XML text in tests: the real loader parses the text, so a test tree has
 // the names, hashes, groups and summaries a loaded file would have. Parser messages go to a
-// recording sink instead of the console.
+// recording sink instead of the console. Failing checks show elements by their path
+// (tests/common/NodePrinter.h).
 #include "engine/loader/Loader.h"
 #include "engine/model/NameTable.h"
 #include "engine/model/XMLTree.h"
 #include "engine/options/CompareOptions.h"
 #include "platform/MessageOutput.h"
+#include "tests/common/NodePrinter.h"
 
 #include <memory>
 #include <string_view>
 #include <vector>
 
-namespace velmark::testing {
+namespace velmark::test {
 
 // One name table for every tree of a test program, so trees built separately share name ids.
 inline NameTable& SharedNames()
@@ -51,4 +53,4 @@ inline std::unique_ptr<XMLTree> LoadFromString(std::string_view xml, CompareOpti
     return LoadText(xml, std::move(options), hooks, variant, names).tree;
 }
 
-}  // namespace velmark::testing
+}  // namespace velmark::test

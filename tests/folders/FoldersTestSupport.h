@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "folders/scan/ComparisonWorker.h"
+#include "folders/scan/FolderSystem.h"
 #include "folders/scan/PairComparer.h"
 #include "folders/scan/Path.h"
 #include "folders/scan/RunInterfaces.h"
@@ -121,9 +123,63 @@ struct ScanResult {
     std::vector<Message> messages;
 };
 
-// Runs a whole scan of root/left against root/right on the calling thread.
+// The real folder calls, except that `failing` fails with `error` on every path ending in
+// `pathEnd`. A failing ReadFolder fails where the real folder would end: the entries stay.
+class FailingFolders : public FolderSystem {
+public:
+    enum class Call { None, OpenFolder, ReadFolder, Examine, CanonicalPath };
+    Call failing = Call::None;
+    std::string pathEnd;
+    int error = EACCES;
+
+    int OpenFolder(const std::string& folder, std::unique_ptr<FolderReader>& out) override
+    {
+        if (Fails(Call::OpenFolder, folder))
+            return error;
+        if (const int result = SystemFolders().OpenFolder(folder, out); result != 0)
+            return result;
+        if (Fails(Call::ReadFolder, folder))
+            out = std::make_unique<FailingAtEnd>(std::move(out), error);
+        return 0;
+    }
+    int Examine(const std::string& path, PathStatus& out) override
+    {
+        return Fails(Call::Examine, path) ? error : SystemFolders().Examine(path, out);
+    }
+    int CanonicalPath(const std::string& path, std::string& out) override
+    {
+        return Fails(Call::CanonicalPath, path) ? error : SystemFolders().CanonicalPath(path, out);
+    }
+
+private:
+    class FailingAtEnd : public FolderReader {
+    public:
+        FailingAtEnd(std::unique_ptr<FolderReader> real, int error) : m_real(std::move(real)), m_error(error) {}
+        bool Next(FolderEntry& out, int& error) override
+        {
+            if (m_real->Next(out, error))
+                return true;
+            error = m_error;
+            return false;
+        }
+
+    private:
+        std::unique_ptr<FolderReader> m_real;
+        int m_error;
+    };
+
+    bool Fails(Call call, const std::string& path) const
+    {
+        return call == failing && path.size() >= pathEnd.size() &&
+               path.compare(path.size() - pathEnd.size(), pathEnd.size(), pathEnd) == 0;
+    }
+};
+
+// Runs a whole scan of root/left against root/right on the calling thread; the walk reads the
+// folders through `system`.
 inline ScanResult Scan(const std::string& root, const RunSettings& settings, PairComparer& comparer,
-                       const std::string& left = "L", const std::string& right = "R")
+                       const std::string& left = "L", const std::string& right = "R",
+                       FolderSystem& system = SystemFolders())
 {
     RecordingSink boxes;
     MessageRouter router(&boxes);
@@ -135,7 +191,8 @@ inline ScanResult Scan(const std::string& root, const RunSettings& settings, Pai
     EXPECT_TRUE(leftPath->Usable() && rightPath->Usable()) << "fixture folders missing";
     KeepingSink sink;
     ScanResult result;
-    result.totals = ComparisonWorker::Run(settings, std::move(leftPath), std::move(rightPath), comparer, sink, router);
+    result.totals = ComparisonWorker::Run(settings, std::move(leftPath), std::move(rightPath), comparer, sink, router,
+                                          nullptr, system);
     for (const auto& row : sink.rows)
         result.rows.push_back(Describe(*row, root));
     result.messages = boxes.Messages();

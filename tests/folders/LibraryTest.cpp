@@ -17,11 +17,7 @@ namespace {
 const std::string kLibrary = std::string(VELMARK_BINARY_DIR) + "/library/libtarvex.so";
 const std::string kProgram = std::string(VELMARK_BINARY_DIR) + "/folders/dorvane";
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadFile;
 
 TEST(LibraryVersionTest, OtherVersionIsRefusedWithItsMessage)
 {

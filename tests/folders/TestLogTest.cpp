@@ -8,11 +8,7 @@
 namespace velmark {
 namespace {
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadFile;
 
 TEST(TestLogTest, AppendsTheExactLine)
 {

@@ -18,8 +18,8 @@
 #include "folders/window/QuarnelLink.h"
 
 using namespace velmark;
-using velmark::testing::Harness;
-using velmark::testing::MakeTree;
+using velmark::test::Harness;
+using velmark::test::MakeTree;
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "platform/Utf.h"
 #include "tests/common/ScratchFolder.h"
 
-namespace velmark::testing {
+namespace velmark::test {
 
 // Files under `root`: {relative path, contents}. Folders are made as needed.
 inline void MakeTree(const std::string& root, std::initializer_list<std::pair<std::string, std::string>> files)
@@ -148,4 +148,4 @@ struct Harness {
     }
 };
 
-}  // namespace velmark::testing
+}  // namespace velmark::test

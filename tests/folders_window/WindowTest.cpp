@@ -20,8 +20,8 @@
 #include "folders/window/PeerMessages.h"
 
 using namespace velmark;
-using velmark::testing::Harness;
-using velmark::testing::MakeTree;
+using velmark::test::Harness;
+using velmark::test::MakeTree;
 
 class WindowTest : public QObject {
     Q_OBJECT

@@ -1,14 +1,12 @@
 #pragma once
-// What the library tests share: fixture paths, temporary folders, a recording message sink and
+// What the library tests share: fixture paths, a recording message sink and
 // a fixture that starts every test with nothing kept and that sink installed. The library is
 // one process-wide instance, so the tests go through its C interface one after another.
 #include "tarvex.h"
+#include "tests/common/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,44 +21,6 @@ inline std::u16string U16(const std::string& ascii)
 {
     return std::u16string(ascii.begin(), ascii.end());
 }
-
-inline std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-inline void WriteFile(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarvex-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& Path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
 
 struct Box {
     std::string caption;
@@ -111,7 +71,7 @@ protected:
     }
 
     std::vector<Box> m_boxes;
-    TempDir m_dir;
+    ScratchFolder m_dir;
 
 private:
     static int Record(void* user, const char* caption, const char* text, int icon, int)

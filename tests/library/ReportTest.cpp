@@ -90,7 +90,7 @@ TEST_F(Report, SilentCallsStillWriteItIntoTheResultDocument)
 
 TEST_F(Report, ResultPathWithoutAnyDotGetsXml)
 {
-    if (m_dir.Path().string().find('.') != std::string::npos)
+    if (m_dir.Path().find('.') != std::string::npos)
         GTEST_SKIP() << "the temporary folder's path holds a dot";
     const std::string boxes = Settings(BoxesOnly());
     EXPECT_EQ(Compare("shop.xml", "shop-changed.xml", 980, m_dir / "differences", boxes), 1);

@@ -1,8 +1,8 @@
 // Points XDG_CONFIG_HOME to a temporary folder for the whole test program, so that the library
 // never reads the user's own stored settings.
 #include "LibraryTestSupport.h"
+#include "tests/common/ConfigHome.h"
 
-#include <cstdlib>
 #include <memory>
 
 namespace velmark::test {
@@ -10,17 +10,13 @@ namespace {
 
 class StoreEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
-        m_dir = std::make_unique<TempDir>();
-        ::setenv("XDG_CONFIG_HOME", m_dir->Path().c_str(), 1);
-    }
-    void TearDown() override { m_dir.reset(); }
+    void SetUp() override { m_home = std::make_unique<ConfigHome>(); }
+    void TearDown() override { m_home.reset(); }
 
-    std::filesystem::path Folder() const { return m_dir->Path() / "Velmark"; }
+    std::filesystem::path Folder() const { return m_home->StoreFolder(); }
 
 private:
-    std::unique_ptr<TempDir> m_dir;
+    std::unique_ptr<ConfigHome> m_home;
 };
 
 StoreEnvironment* const g_environment =

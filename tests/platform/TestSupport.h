@@ -1,31 +1,18 @@
 #pragma once
-// Helpers of the platform tests: a scratch folder and running code in a child process.
+// Helpers of the platform tests: the shared scratch folder and file helpers, and running code in
+// a child process.
 
 #include "tests/common/ScratchFolder.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace velmark::test {
-
-// Names in `folder`, sorted.
-inline std::vector<std::string> FolderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Starts `body` in a forked child and returns its exit status once it ends, or -1 when it
 // was killed. The child never returns into the test framework.

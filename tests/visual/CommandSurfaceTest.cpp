@@ -17,8 +17,8 @@
 #include <set>
 
 using namespace velmark;
-using velmark::testing::Fixture;
-using velmark::testing::ShellFixture;
+using velmark::test::Fixture;
+using velmark::test::ShellFixture;
 
 class CommandSurfaceTest : public QObject {
     Q_OBJECT

@@ -23,7 +23,7 @@
 #include <QtTest>
 
 using namespace velmark;
-using velmark::testing::PaneFixture;
+using velmark::test::PaneFixture;
 
 namespace {
 
@@ -341,8 +341,8 @@ void CsvDialogTest::conversionRunsWithoutBlocking()
 
 void CsvDialogTest::f4OpensTheDialogForTheSelectedElement()
 {
-    velmark::testing::ShellFixture f;
-    const QString left = velmark::testing::Fixture("shell-left.xml");
+    velmark::test::ShellFixture f;
+    const QString left = velmark::test::Fixture("shell-left.xml");
     f.Flow().StartWithFiles(left, QString());
     QVERIFY(f.WaitIdle());
     QAction* f4 = f.window->Action(cmd::kXmlToCsv);

@@ -26,7 +26,7 @@
 #include <csignal>
 
 using namespace velmark;
-using velmark::testing::ShellFixture;
+using velmark::test::ShellFixture;
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include <set>
 
 using namespace velmark;
-using velmark::testing::ShellFixture;
+using velmark::test::ShellFixture;
 
 namespace {
 

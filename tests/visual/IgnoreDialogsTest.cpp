@@ -24,10 +24,11 @@
 #include <QtTest>
 
 using namespace velmark;
-using velmark::testing::Fixture;
-using velmark::testing::LoadFromString;
-using velmark::testing::SharedNames;
-using velmark::testing::ShellFixture;
+using velmark::test::Fixture;
+using velmark::test::LoadFromString;
+using velmark::test::SharedNames;
+using velmark::test::SessionFixture;
+using velmark::test::ShellFixture;
 
 namespace {
 
@@ -281,9 +282,8 @@ void IgnoreDialogsTest::removingSelectedRulesKeepsTheOthers()
 
 void IgnoreDialogsTest::editingRule300OpensThatRule()
 {
-    QTemporaryDir folder;
-    RecordingSink boxes;
-    ShellSession session(boxes, folder.path().toStdString());
+    SessionFixture f;
+    ShellSession& session = f.session;
     for (int i = 0; i < 400; ++i)
         session.rules.IgnoreRules().AddRuleFromText(u"e" + QString::number(i).toStdU16String());
     IgnoredElementsDialog dialog(session);
@@ -309,9 +309,8 @@ void IgnoreDialogsTest::editingRule300OpensThatRule()
 
 void IgnoreDialogsTest::removeAllEmptiesBothLists()
 {
-    QTemporaryDir folder;
-    RecordingSink boxes;
-    ShellSession session(boxes, folder.path().toStdString());
+    SessionFixture f;
+    ShellSession& session = f.session;
     IgnoreRuleTable& table = session.rules.IgnoreRules();
     table.AddRuleFromText(u"a");
     table.SetAttributes(table.CommonIgnored(), u"id guid");

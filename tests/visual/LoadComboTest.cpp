@@ -15,8 +15,9 @@
 #include <QtTest>
 
 using namespace velmark;
-using velmark::testing::Fixture;
-using velmark::testing::ShellFixture;
+using velmark::test::Enter;
+using velmark::test::Fixture;
+using velmark::test::ShellFixture;
 
 class LoadComboTest : public QObject {
     Q_OBJECT
@@ -27,16 +28,6 @@ private slots:
     void parserOutcomes();
     void cancelWhileLoadingLeavesThePaneEmpty();
 };
-
-namespace {
-
-void Enter(FileCombo& combo, const QString& text)
-{
-    combo.SetText(text);
-    QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
-}
-
-}  // namespace
 
 void LoadComboTest::enterWithMissingFileRestoresThePreviousName()
 {

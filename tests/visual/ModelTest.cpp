@@ -10,39 +10,28 @@
 #include <string>
 
 using namespace velmark;
-using velmark::testing::PaneFixture;
+using velmark::test::NumberList;
+using velmark::test::PaneFixture;
 
 Q_DECLARE_METATYPE(velmark::ElementState)
 
 namespace {
 
-// A list long enough for the model's row tables; item 20 differs on the right.
-std::string List(bool right)
-{
-    std::string out = "<list>";
-    for (int i = 1; i <= 40; ++i)
-        out += "<i>" + std::to_string(right && i == 20 ? 2000 : i) + "</i>";
-    return out + "</list>";
-}
-
 std::string LeftXml()
 {
     return "<root><same a=\"1\">x</same><chg a=\"1\">old text</chg><del b=\"2\">gone</del>"
-           "<gone><x/></gone><keep><y>1</y></keep><ign>left</ign>" + List(false) + "</root>";
+           "<gone><x/></gone><keep><y>1</y></keep><ign>left</ign>" + NumberList(false) + "</root>";
 }
 
 std::string RightXml()
 {
     return "<root><same a=\"1\">x</same><chg a=\"2\">new text</chg><add/><keep><y>1</y></keep><ign>right</ign>"
-        + List(true) + "</root>";
+        + NumberList(true) + "</root>";
 }
 
 void LoadAndCompare(PaneFixture& f)
 {
-    QVERIFY(f.LoadPair(LeftXml(), RightXml()));
-    f.rules.IgnoreRules().AddRuleFromText(u"ign");
-    f.rules.KeyElements().AddFromText(u"root>list>i");
-    f.Compare();
+    QVERIFY(f.LoadAndCompare(LeftXml(), RightXml(), u"ign", u"root>list>i"));
 }
 
 QVariant Role(PaneFixture& f, int side, const QString& path, int role)

@@ -18,7 +18,7 @@
 #include <QtTest>
 
 using namespace velmark;
-using velmark::testing::ShellFixture;
+using velmark::test::ShellFixture;
 
 namespace {
 

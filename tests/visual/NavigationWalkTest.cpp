@@ -15,7 +15,7 @@
 #include <vector>
 
 using namespace velmark;
-using velmark::testing::PaneFixture;
+using velmark::test::PaneFixture;
 
 namespace {
 

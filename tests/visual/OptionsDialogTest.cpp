@@ -32,16 +32,11 @@
 #include <future>
 
 using namespace velmark;
-using velmark::testing::Fixture;
-using velmark::testing::ShellFixture;
+using velmark::test::Fixture;
+using velmark::test::SessionFixture;
+using velmark::test::ShellFixture;
 
 namespace {
-
-struct Session {
-    QTemporaryDir folder;
-    RecordingSink boxes;
-    ShellSession s{boxes, folder.path().toStdString()};
-};
 
 void Tick(OptionsDialog& d, int id, bool on) { Control<QAbstractButton>(&d, id)->setChecked(on); }
 void Type(OptionsDialog& d, int id, const QString& text) { Control<QLineEdit>(&d, id)->setText(text); }
@@ -131,24 +126,24 @@ void OptionsDialogTest::everyControlRoundTripsItsSetting()
         {"1094 ignored at start", [](auto& d) { Tick(d, 1094, true); }, [](S& s) { return N(s.options.LoadIgnoredAtStartUp); }, "1"},
     };
     for (const Case& c : cases) {
-        Session fresh;
+        SessionFixture fresh;
         {
-            OptionsDialog dialog(fresh.s, {});
+            OptionsDialog dialog(fresh.session, {});
             c.set(dialog);
             Control<QPushButton>(&dialog, 1)->click();
             QVERIFY2(dialog.result() == QDialog::Accepted, c.why);
         }
-        QVERIFY2(c.get(fresh.s) == c.want, qPrintable(QString::fromLatin1(c.why) + ": " + c.get(fresh.s)));
+        QVERIFY2(c.get(fresh.session) == c.want, qPrintable(QString::fromLatin1(c.why) + ": " + c.get(fresh.session)));
         // The dialog opened again shows the setting as it was left.
-        OptionsDialog again(fresh.s, {});
+        OptionsDialog again(fresh.session, {});
         Control<QPushButton>(&again, 1)->click();
-        QVERIFY2(c.get(fresh.s) == c.want, c.why);
+        QVERIFY2(c.get(fresh.session) == c.want, c.why);
     }
 
     // OK writes the comparison values to the store.
-    Session stored;
+    SessionFixture stored;
     {
-        OptionsDialog dialog(stored.s, {});
+        OptionsDialog dialog(stored.session, {});
         Tick(dialog, 1009, true);
         Tick(dialog, 1011, true);
         Control<QPushButton>(&dialog, 1)->click();
@@ -162,10 +157,10 @@ void OptionsDialogTest::everyControlRoundTripsItsSetting()
 
 void OptionsDialogTest::enablingFollowsTheBoxes()
 {
-    Session f;
+    SessionFixture f;
     OptionsDialogSetup setup;
     setup.documentLoaded = true;
-    OptionsDialog dialog(f.s, setup);
+    OptionsDialog dialog(f.session, setup);
     const auto enabled = [&dialog](int id) { return Control<QWidget>(&dialog, id)->isEnabled(); };
     QVERIFY(!enabled(1091) && !enabled(1092));
     QVERIFY(!enabled(991) && !enabled(992) && !enabled(1061) && !enabled(1062) && !enabled(1104));
@@ -194,31 +189,31 @@ void OptionsDialogTest::enablingFollowsTheBoxes()
 
 void OptionsDialogTest::clearingNormalizeTakesEffectAtOnce()
 {
-    Session f;
-    f.s.options.NormalizeNumber = 1;
-    f.s.options.DecimalPlaces = 3;
-    f.s.options.SignificantFigures = 2;
-    OptionsDialog dialog(f.s, {});
+    SessionFixture f;
+    f.session.options.NormalizeNumber = 1;
+    f.session.options.DecimalPlaces = 3;
+    f.session.options.SignificantFigures = 2;
+    OptionsDialog dialog(f.session, {});
     QCOMPARE(Control<QSpinBox>(&dialog, 1104)->value(), 3);
     Control<QCheckBox>(&dialog, 1052)->click();
     QCOMPARE(Control<QSpinBox>(&dialog, 1104)->value(), -1);
     QVERIFY(!Control<QWidget>(&dialog, 1104)->isEnabled());
     Control<QPushButton>(&dialog, 2)->click();
-    QCOMPARE(f.s.options.DecimalPlaces, -1);
-    QCOMPARE(f.s.options.SignificantFigures, 0u);
-    QCOMPARE(f.s.options.NormalizeNumber, 1u);  // the box itself waits for OK
+    QCOMPARE(f.session.options.DecimalPlaces, -1);
+    QCOMPARE(f.session.options.SignificantFigures, 0u);
+    QCOMPARE(f.session.options.NormalizeNumber, 1u);  // the box itself waits for OK
 }
 
 void OptionsDialogTest::defaultOnColorsPageThenCancel()
 {
-    Session f;
-    f.s.colors.Header_1 = ColorRef(1, 2, 3);
-    f.s.options.CompareLevel = 0;
+    SessionFixture f;
+    f.session.colors.Header_1 = ColorRef(1, 2, 3);
+    f.session.options.CompareLevel = 0;
     PaneColors reset{};
     reset.Header_1 = 0;
     OptionsDialogSetup setup;
     setup.schemeReset = [&reset](const PaneColors& c) { reset = c; };
-    OptionsDialog dialog(f.s, setup);
+    OptionsDialog dialog(f.session, setup);
     QCOMPARE(dialog.WorkingColors()[0], ColorRef(1, 2, 3));
     Hooks().chooseColor = [](QWidget*, const QColor&) { return QColor(9, 8, 7); };
     dialog.ShowPage(5);
@@ -227,27 +222,27 @@ void OptionsDialogTest::defaultOnColorsPageThenCancel()
     QCOMPARE(dialog.WorkingColors()[4], ColorRef(9, 8, 7));
     Control<QPushButton>(&dialog, 1050)->click();
     Control<QPushButton>(&dialog, 2)->click();
-    QCOMPARE(f.s.colors, PaneColors{});
+    QCOMPARE(f.session.colors, PaneColors{});
     QCOMPARE(reset, PaneColors{});
-    QCOMPARE(f.s.options.CompareLevel, 0u);  // the colour page's Default leaves the settings
+    QCOMPARE(f.session.options.CompareLevel, 0u);  // the colour page's Default leaves the settings
 }
 
 void OptionsDialogTest::defaultOnOtherPagesResetsSettings()
 {
-    Session f;
-    f.s.options.CompareLevel = 0;
-    f.s.options.XMLElementCaseSensitive = 0;
-    f.s.colors.Header_1 = ColorRef(1, 2, 3);
+    SessionFixture f;
+    f.session.options.CompareLevel = 0;
+    f.session.options.XMLElementCaseSensitive = 0;
+    f.session.colors.Header_1 = ColorRef(1, 2, 3);
     OptionsDialogSetup setup;
     setup.documentLoaded = true;
-    OptionsDialog dialog(f.s, setup);
+    OptionsDialog dialog(f.session, setup);
     dialog.ShowPage(1);
     Control<QPushButton>(&dialog, 1050)->click();
     QVERIFY(Control<QRadioButton>(&dialog, 1010)->isChecked());
     Control<QPushButton>(&dialog, 2)->click();
-    QCOMPARE(f.s.options.CompareLevel, 3u);
-    QCOMPARE(f.s.options.XMLElementCaseSensitive, 0u);  // kept while a document is loaded
-    QCOMPARE(f.s.colors.Header_1, ColorRef(1, 2, 3));
+    QCOMPARE(f.session.options.CompareLevel, 3u);
+    QCOMPARE(f.session.options.XMLElementCaseSensitive, 0u);  // kept while a document is loaded
+    QCOMPARE(f.session.colors.Header_1, ColorRef(1, 2, 3));
 }
 
 void OptionsDialogTest::planAfterOk_data()

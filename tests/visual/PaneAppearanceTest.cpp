@@ -15,7 +15,9 @@
 #include <string>
 
 using namespace velmark;
-using velmark::testing::PaneFixture;
+using velmark::test::ImageShows;
+using velmark::test::PaneFixture;
+using velmark::test::ShownPane;
 
 namespace {
 
@@ -69,32 +71,7 @@ std::string RightXml()
 void LoadAndCompare(PaneFixture& f)
 {
     f.options.HighlightChars = 1;
-    QVERIFY(f.LoadPair(LeftXml(), RightXml()));
-    f.rules.IgnoreRules().AddRuleFromText(u"ign");
-    f.Compare();
-}
-
-struct Shown {
-    QWidget widget;
-    explicit Shown(XMLTreeView& pane)
-    {
-        auto* layout = new QHBoxLayout(&widget);
-        layout->addWidget(&pane);
-        widget.resize(700, 300);
-        widget.show();
-    }
-    ~Shown() { widget.findChild<XMLTreeView*>()->setParent(nullptr); }
-};
-
-// Whether any pixel of `area` (device pixels) in `image` has `color`.
-bool Shows(const QImage& image, const QRect& area, const QColor& color)
-{
-    const QRect r = area.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (image.pixelColor(x, y) == color)
-                return true;
-    return false;
+    QVERIFY(f.LoadAndCompare(LeftXml(), RightXml()));
 }
 
 QRect DeviceRect(const QRect& logical, qreal ratio)
@@ -183,7 +160,7 @@ void PaneAppearanceTest::paintedUnderTheDarkPalette()
     LoadAndCompare(f);
     XMLTreeView& left = f.panes->Left();
     left.SelectElement(f.Find(0, "root/del"));
-    Shown shown(left);
+    ShownPane shown(left, QSize(700, 300));
     QVERIFY(QTest::qWaitForWindowExposed(&shown.widget));
     const QImage image = left.viewport()->grab().toImage();
     const qreal ratio = image.devicePixelRatio();
@@ -203,14 +180,14 @@ void PaneAppearanceTest::paintedUnderTheDarkPalette()
     for (const Row& row : rows) {
         const QRect area = DeviceRect(left.visualRect(left.IndexOf(f.Find(0, row.path))), ratio);
         QVERIFY2(!area.isEmpty(), row.path);
-        QVERIFY2(Shows(image, area, painter.Window()), row.path);
+        QVERIFY2(ImageShows(image, area, painter.Window()), row.path);
         const QColor background = painter.NameBackground(row.name);
         const QColor text = painter.NameText(row.name);
-        QVERIFY2(Shows(image, area, background), row.path);
-        QVERIFY2(Shows(image, area, text), row.path);
+        QVERIFY2(ImageShows(image, area, background), row.path);
+        QVERIFY2(ImageShows(image, area, text), row.path);
         QVERIFY2(ContrastRatio(text, background) >= kMinimumContrast, row.path);
         if (row.content >= 0) {
-            QVERIFY2(Shows(image, area, painter.ContentText(row.content)), row.path);
+            QVERIFY2(ImageShows(image, area, painter.ContentText(row.content)), row.path);
             QVERIFY2(ContrastRatio(painter.ContentText(row.content), painter.Window()) >= kMinimumContrast, row.path);
         }
     }
@@ -232,7 +209,7 @@ void PaneAppearanceTest::imagesFollowTheScreenDensity()
     PaneFixture f;
     LoadAndCompare(f);
     XMLTreeView& left = f.panes->Left();
-    Shown shown(left);
+    ShownPane shown(left, QSize(700, 300));
     QVERIFY(QTest::qWaitForWindowExposed(&shown.widget));
     QCOMPARE(left.devicePixelRatioF(), 2.0);
     const QImage image = left.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -1,7 +1,8 @@
 #pragma once
 // Two panes over documents built from XML text, with the program's settings, rules and
 // comparison, for the pane tests. Elements are found by a path of names, "root/list/i#2" being
-// the second child named i.
+// the second child named i. Also what the pane tests share around it: a long list for the row
+// tables, a pane shown in a window, and a look at the pixels.
 #include "engine/compare/Comparison.h"
 #include "engine/loader/Loader.h"
 #include "engine/model/NameTable.h"
@@ -10,15 +11,23 @@
 #include "platform/MessageOutput.h"
 #include "settings/store/VisualSettings.h"
 #include "visual/panes/Panes.h"
+#include "NodeCompare.h"
 
+#include <QColor>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QWidget>
 
 #include <memory>
+#include <string>
 #include <string_view>
 
-namespace velmark::testing {
+namespace velmark::test {
 
 struct PaneFixture {
     CompareOptions options;
@@ -64,6 +73,20 @@ struct PaneFixture {
         panes->SetCompared(true);
     }
 
+    // Loads the pair, ignores the elements `ignoredRule` names, takes `keyElements` (when given)
+    // and compares: where most pane tests start. False when a document does not load.
+    bool LoadAndCompare(std::string_view left, std::string_view right, std::u16string_view ignoredRule = u"ign",
+                        std::u16string_view keyElements = {})
+    {
+        if (!LoadPair(left, right))
+            return false;
+        rules.IgnoreRules().AddRuleFromText(ignoredRule);
+        if (!keyElements.empty())
+            rules.KeyElements().AddFromText(keyElements);
+        Compare();
+        return true;
+    }
+
     XMLNode* Find(int side, const QString& path) const
     {
         XMLNode* node = nullptr;
@@ -101,4 +124,41 @@ private:
     }
 };
 
-}  // namespace velmark::testing
+// "<list>" of 40 items "<i>N</i>", long enough for the model's row tables; on the right item 20
+// reads 2000.
+inline std::string NumberList(bool right)
+{
+    std::string out = "<list>";
+    for (int i = 1; i <= 40; ++i)
+        out += "<i>" + std::to_string(right && i == 20 ? 2000 : i) + "</i>";
+    return out + "</list>";
+}
+
+// One pane shown alone in a window of `size` (with the style's margins around the pane, or
+// `margin` pixels); the pane goes back to its owner at the end.
+struct ShownPane {
+    QWidget widget;
+    ShownPane(XMLTreeView& pane, QSize size, int margin = -1)
+    {
+        auto* layout = new QHBoxLayout(&widget);
+        if (margin >= 0)
+            layout->setContentsMargins(margin, margin, margin, margin);
+        layout->addWidget(&pane);
+        widget.resize(size);
+        widget.show();
+    }
+    ~ShownPane() { widget.findChild<XMLTreeView*>()->setParent(nullptr); }
+};
+
+// Whether any pixel of `area` (device pixels) in `image` has `color`.
+inline bool ImageShows(const QImage& image, const QRect& area, const QColor& color)
+{
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (image.pixelColor(x, y) == color)
+                return true;
+    return false;
+}
+
+}  // namespace velmark::test

@@ -13,37 +13,28 @@
 #include <string>
 
 using namespace velmark;
-using velmark::testing::PaneFixture;
+using velmark::test::NumberList;
+using velmark::test::PaneFixture;
 
 namespace {
-
-std::string List(bool right)
-{
-    std::string out = "<list>";
-    for (int i = 1; i <= 40; ++i)
-        out += "<i>" + std::to_string(right && i == 20 ? 2000 : i) + "</i>";
-    return out + "</list>";
-}
 
 // chg changes, del is deleted, add added, ign ignored, grp differs only below (v), keep and
 // same are identical, list differs in one of its 40 items.
 std::string LeftXml()
 {
     return "<root>\n <same>x</same>\n <chg a=\"1\">old</chg><del/><ign>l</ign>"
-           "<grp><k>1</k><k>2</k><v>a</v></grp><keep><y/></keep>" + List(false) + "</root>";
+           "<grp><k>1</k><k>2</k><v>a</v></grp><keep><y/></keep>" + NumberList(false) + "</root>";
 }
 
 std::string RightXml()
 {
     return "<root><same>x</same><chg a=\"2\">new</chg><add/><ign>r</ign>"
-           "<grp><k>1</k><k>2</k><v>b</v></grp><keep><y/></keep>" + List(true) + "</root>";
+           "<grp><k>1</k><k>2</k><v>b</v></grp><keep><y/></keep>" + NumberList(true) + "</root>";
 }
 
 void LoadAndCompare(PaneFixture& f)
 {
-    QVERIFY(f.LoadPair(LeftXml(), RightXml()));
-    f.rules.IgnoreRules().AddRuleFromText(u"ign");
-    f.Compare();
+    QVERIFY(f.LoadAndCompare(LeftXml(), RightXml()));
 }
 
 // Both panes side by side in a shown window.

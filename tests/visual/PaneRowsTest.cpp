@@ -13,7 +13,9 @@
 #include <string>
 
 using namespace velmark;
-using velmark::testing::PaneFixture;
+using velmark::test::ImageShows;
+using velmark::test::PaneFixture;
+using velmark::test::ShownPane;
 
 namespace {
 
@@ -25,29 +27,6 @@ std::string Repeat(std::string_view unit, size_t length)
     out.resize(length);
     return out;
 }
-
-// Whether any pixel of `area` in `image` has `color`.
-bool Shows(const QImage& image, const QRect& area, const QColor& color)
-{
-    const QRect r = area.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (image.pixelColor(x, y) == color)
-                return true;
-    return false;
-}
-
-struct Shown {
-    QWidget widget;
-    explicit Shown(XMLTreeView& pane)
-    {
-        auto* layout = new QHBoxLayout(&widget);
-        layout->addWidget(&pane);
-        widget.resize(900, 500);
-        widget.show();
-    }
-    ~Shown() { widget.findChild<XMLTreeView*>()->setParent(nullptr); }
-};
 
 }  // namespace
 
@@ -136,7 +115,7 @@ void PaneRowsTest::wrappedTextGivesBackRows()
     QVERIFY(f.Load(0, "<r><t>" + Repeat("ab ", 140) + "</t></r>"));
     XMLNode* t = f.Find(0, "r/t");
     QCOMPARE(int(t->textRows), 3);
-    Shown shown(f.panes->Left());
+    ShownPane shown(f.panes->Left(), QSize(900, 500));
     QVERIFY(QTest::qWaitForWindowExposed(&shown.widget));
     f.panes->Left().grab();
     QVERIFY(t->textRows < 3);
@@ -159,23 +138,23 @@ void PaneRowsTest::paintedColours()
     f.Compare();
     f.panes->ResetPanes(XMLTreeView::kFullRefresh);
     XMLTreeView& left = f.panes->Left();
-    Shown shown(left);
+    ShownPane shown(left, QSize(900, 500));
     QVERIFY(QTest::qWaitForWindowExposed(&shown.widget));
     const QImage image = left.grab().toImage();
     const PaneColors defaults;
     const auto rectOf = [&](const char* path) { return left.visualRect(left.IndexOf(f.Find(0, path))); };
     // A changed value with HighlightChars: the differing characters on Bk_2 / Text_2.
-    QVERIFY(Shows(image, rectOf("r/chg"), TreePainter::FromColorRef(defaults.Bk_2)));
-    QVERIFY(Shows(image, rectOf("r/chg"), TreePainter::FromColorRef(defaults.Header_1)));
+    QVERIFY(ImageShows(image, rectOf("r/chg"), TreePainter::FromColorRef(defaults.Bk_2)));
+    QVERIFY(ImageShows(image, rectOf("r/chg"), TreePainter::FromColorRef(defaults.Header_1)));
     // The deleted element's name box.
-    QVERIFY(Shows(image, rectOf("r/del"), TreePainter::FromColorRef(defaults.Header_2)));
-    QVERIFY(!Shows(image, rectOf("r/del"), TreePainter::FromColorRef(defaults.Header_1)));
+    QVERIFY(ImageShows(image, rectOf("r/del"), TreePainter::FromColorRef(defaults.Header_2)));
+    QVERIFY(!ImageShows(image, rectOf("r/del"), TreePainter::FromColorRef(defaults.Header_1)));
     // A multi-line text highlights only its changed word.
     QCOMPARE(int(f.Find(0, "r/long")->textRows), 3);
-    QVERIFY(Shows(image, rectOf("r/long"), TreePainter::FromColorRef(defaults.Bk_2)));
+    QVERIFY(ImageShows(image, rectOf("r/long"), TreePainter::FromColorRef(defaults.Bk_2)));
     // The total box.
     const QRect total = left.visualRect(left.Model().index(1, 0));
-    QVERIFY(Shows(image, total, left.palette().color(QPalette::ToolTipBase)));
+    QVERIFY(ImageShows(image, total, left.palette().color(QPalette::ToolTipBase)));
 }
 
 void PaneRowsTest::wrapPlacesEveryCharacter_data()

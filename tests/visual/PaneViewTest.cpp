@@ -11,7 +11,8 @@
 #include <string>
 
 using namespace velmark;
-using velmark::testing::PaneFixture;
+using velmark::test::PaneFixture;
+using velmark::test::ShownPane;
 
 namespace {
 
@@ -22,19 +23,6 @@ std::string Repeat(const std::string& s, int n)
         out += s;
     return out;
 }
-
-struct Shown {
-    QWidget widget;
-    explicit Shown(XMLTreeView& pane, int width)
-    {
-        auto* layout = new QHBoxLayout(&widget);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(&pane);
-        widget.resize(width, 300);
-        widget.show();
-    }
-    ~Shown() { widget.findChild<XMLTreeView*>()->setParent(nullptr); }
-};
 
 // Lets the queued width update and the layout run.
 void Settle(XMLTreeView& pane)
@@ -72,7 +60,7 @@ void PaneViewTest::scrollRangeFollowsTheWidestItem()
     QFETCH(bool, scrolls);
     PaneFixture f;
     XMLTreeView& pane = f.panes->Left();
-    Shown shown(pane, 360);
+    ShownPane shown(pane, QSize(360, 300), 0);
     QVERIFY(QTest::qWaitForWindowExposed(&shown.widget));
     if (!xml.isEmpty())
         QVERIFY(f.Load(0, xml.toStdString()));
@@ -101,7 +89,7 @@ void PaneViewTest::multiLineBoxesStayInsideThePane()
 {
     PaneFixture f;
     XMLTreeView& pane = f.panes->Left();
-    Shown shown(pane, 420);
+    ShownPane shown(pane, QSize(420, 300), 0);
     QVERIFY(QTest::qWaitForWindowExposed(&shown.widget));
     QVERIFY(f.Load(0, "<r><t>" + Repeat("some words ", 30) + "</t><a x='" + Repeat("v", 80) + "'/></r>"));
     pane.ExpandSubtree(pane.Document().root, true);
@@ -121,7 +109,7 @@ void PaneViewTest::oneArrowThatExpandsAndCollapses()
 {
     PaneFixture f;
     XMLTreeView& pane = f.panes->Left();
-    Shown shown(pane, 400);
+    ShownPane shown(pane, QSize(400, 300), 0);
     QVERIFY(QTest::qWaitForWindowExposed(&shown.widget));
     QVERIFY(f.Load(0, "<r><list><i/><i/></list><leaf/></r>"));
     Settle(pane);

@@ -12,8 +12,9 @@
 #include <QtTest>
 
 using namespace velmark;
-using velmark::testing::Fixture;
-using velmark::testing::ShellFixture;
+using velmark::test::Enter;
+using velmark::test::Fixture;
+using velmark::test::ShellFixture;
 
 class SelectionKeptTest : public QObject {
     Q_OBJECT
@@ -26,12 +27,6 @@ private slots:
 };
 
 namespace {
-
-void Enter(FileCombo& combo, const QString& text)
-{
-    combo.SetText(text);
-    QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
-}
 
 QString Expected(XMLTreeView& pane)
 {

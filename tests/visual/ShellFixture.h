@@ -1,23 +1,56 @@
 #pragma once
 // A main window for the shell tests: message boxes recorded instead of shown, its own store
-// folder, no socket unless asked for, and helpers to wait for the loading thread.
+// folder, no socket unless asked for, and helpers to wait for the loading thread and to type into
+// a file box. Tests that make their own window take its settings environment from TestSetup.
+#include "NodeCompare.h"
 #include "platform/MessageOutput.h"
 #include "visual/dialogs/DialogSupport.h"
 #include "visual/shell/DocumentFlow.h"
+#include "visual/shell/FileCombo.h"
 #include "visual/shell/MainWindow.h"
 #include "visual/shell/ShellSession.h"
 
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QString>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
-namespace velmark::testing {
+namespace velmark::test {
 
 inline QString Fixture(const char* name) { return QDir(QStringLiteral(VELMARK_FIXTURES)).filePath(QString::fromLatin1(name)); }
+
+// The settings environment of a test window: the store in `store`, boxes to `boxes` (null: the
+// program's real boxes), the socket for other programs opened only with `listen`, at
+// `socketPath` when given.
+inline ShellSetup TestSetup(const QTemporaryDir& store, MessageSink* boxes, bool listen = false,
+                            const QString& socketPath = {})
+{
+    ShellSetup setup;
+    setup.boxes = boxes;
+    setup.storeFolder = store.path().toStdString();
+    setup.listen = listen;
+    setup.socketPath = socketPath;
+    return setup;
+}
+
+// Types `text` into a file box and presses Enter.
+inline void Enter(FileCombo& combo, const QString& text)
+{
+    combo.SetText(text);
+    QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
+}
+
+// The program's engine objects and settings without a window, for the dialog tests: a store
+// folder of their own and the boxes recorded.
+struct SessionFixture {
+    QTemporaryDir folder;
+    RecordingSink boxes;
+    ShellSession session{boxes, folder.path().toStdString()};
+};
 
 struct ShellFixture {
     QTemporaryDir storeFolder;
@@ -28,11 +61,7 @@ struct ShellFixture {
 
     void Open(bool listen = false, const QString& socketPath = {})
     {
-        ShellSetup setup;
-        setup.boxes = &boxes;
-        setup.storeFolder = storeFolder.path().toStdString();
-        setup.listen = listen;
-        setup.socketPath = socketPath;
+        const ShellSetup setup = TestSetup(storeFolder, &boxes, listen, socketPath);
         // A dialog a command opens (the Options dialog asked for over the socket, for one) is
         // cancelled at once instead of waiting for a user; tests that drive one set their own.
         Hooks().exec = [](QDialog&) { return int(QDialog::Rejected); };
@@ -61,4 +90,5 @@ struct ShellFixture {
     }
 };
 
-}  // namespace velmark::testing
+}  // namespace velmark::test
+

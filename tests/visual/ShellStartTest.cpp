@@ -15,8 +15,8 @@
 #include <QtTest>
 
 using namespace velmark;
-using velmark::testing::Fixture;
-using velmark::testing::ShellFixture;
+using velmark::test::Fixture;
+using velmark::test::ShellFixture;
 
 class ShellStartTest : public QObject {
     Q_OBJECT

@@ -21,8 +21,8 @@
 #include <thread>
 
 using namespace velmark;
-using velmark::testing::Fixture;
-using velmark::testing::ShellFixture;
+using velmark::test::Fixture;
+using velmark::test::ShellFixture;
 
 class SocketRequestTest : public QObject {
     Q_OBJECT

@@ -23,7 +23,8 @@
 #include <QtTest>
 
 using namespace velmark;
-using velmark::testing::Fixture;
+using velmark::test::Fixture;
+using velmark::test::TestSetup;
 
 namespace {
 
@@ -91,11 +92,7 @@ void StatusAndBoxesTest::boxesOpenAfterTheJobEnded()
     QFETCH(QString, caption);
     QTemporaryDir store;
     WatchingSink sink;
-    ShellSetup setup;
-    setup.boxes = &sink;
-    setup.storeFolder = store.path().toStdString();
-    setup.listen = false;
-    MainWindow window(setup);
+    MainWindow window(TestSetup(store, &sink));
     sink.window = &window;
     window.ShowAtStart();
     window.Start(StartRequest::FromArguments({left.toStdU16String(), right.toStdU16String()}));
@@ -147,10 +144,7 @@ void StatusAndBoxesTest::boxKeysAndHelp()
 void StatusAndBoxesTest::helpOpensTheTopicFromTheWindowsBoxes()
 {
     QTemporaryDir store;
-    ShellSetup setup;
-    setup.storeFolder = store.path().toStdString();
-    setup.listen = false;
-    MainWindow window(setup);  // real boxes
+    MainWindow window(TestSetup(store, nullptr));  // real boxes
     window.ShowAtStart();
     bool helped = false;
     QTimer::singleShot(50, [&] {
@@ -264,7 +258,7 @@ void StatusAndBoxesTest::narrowWindowKeepsTheSummary_data()
 void StatusAndBoxesTest::narrowWindowKeepsTheSummary()
 {
     QFETCH(int, width);
-    velmark::testing::ShellFixture f;
+    velmark::test::ShellFixture f;
     f.window->resize(width, 500);
     const QString summary = "R#" + QString::fromUtf16(kSummary);
     f.window->SetStatus(summary);

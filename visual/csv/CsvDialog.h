@@ -52,7 +52,6 @@ public:
     QCheckBox* SkipBox() const { return m_skip; }
     QPushButton* UpdateButton() const { return m_update; }
     QToolButton* ToolButton(int id) const;  // 600..604
-    QLineEdit* FieldFileEdit() const { return m_fieldFile; }
     QLineEdit* CsvFileEdit() const { return m_csvFile; }
     QCheckBox* QuoteBox() const { return m_quote; }
     QComboBox* QuoteReplacementBox() const { return m_quoteReplacement; }
@@ -61,7 +60,6 @@ public:
     QLineEdit* MaxRowsEdit() const { return m_maxRows; }
     QCheckBox* KeepLineBreaksBox() const { return m_keepLineBreaks; }
     QLabel* TotalLabel() const { return m_total; }
-    QPushButton* StartButton() const { return m_start; }
     bool Running() const { return m_process != nullptr; }
 
     // The "ADD" of the constant field dialog: false (and the box for a taken name) when the

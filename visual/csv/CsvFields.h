@@ -39,7 +39,6 @@ public:
     void Build(const XMLNode& selected, bool addAllElements, bool shortNames);
 
     const std::vector<CsvField>& Fields() const { return m_fields; }
-    int ElementsVisited() const { return m_visited; }
     QString TotalText() const;
     bool IsTaken(const QString& name) const { return m_names.count(name) != 0; }
 

@@ -57,13 +57,6 @@ uint8_t StoredOperator(int item, bool caseSensitive)
     return static_cast<uint8_t>(item + (textOperator && !caseSensitive ? 2 : 0));
 }
 
-void IgnoreElementForm::AddSelectedToCommon()
-{
-    for (const std::u16string& name : SelectedAttributes())
-        if (!Contains(common, name))
-            common.push_back(name);
-}
-
 void IgnoreElementForm::RemoveCommon(const std::vector<int>& positions)
 {
     std::vector<std::u16string> kept;

@@ -35,8 +35,6 @@ struct IgnoreElementForm {
     bool ignoreIfMissing = false;        // 1615
     bool caseSensitive = true;           // 1012
 
-    // 1603: the selected names of list 1598 that list 1604 lacks are added to it.
-    void AddSelectedToCommon();
     // 1605: the names at these positions of list 1604 are removed.
     void RemoveCommon(const std::vector<int>& positions);
     std::vector<std::u16string> SelectedAttributes() const;

@@ -86,7 +86,6 @@ private:
     void OnIdle();
     void UpdateHeaders();
     void UpdateCommands();
-    void SetCloseState();
     bool PanesSideBySide() const;
 
     MainWindow& m_window;

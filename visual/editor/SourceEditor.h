@@ -36,7 +36,6 @@ public:
     // The file held bytes its encoding could not read: the text is shown but not edited, as
     // saving it would not give the file back.
     bool Unreadable() const { return m_unreadable; }
-    bool Filling() const { return m_file != nullptr || m_mapping; }
     // The editor holds the text of a document (filled or filling).
     bool HasDocument() const { return m_document != nullptr; }
     const XMLTree* Document() const { return m_document; }
@@ -57,7 +56,6 @@ public:
     // Selects the element's name in its start tag; scrolls only when its line is above the first
     // visible line or more than 5 lines below it, so that it becomes the second visible line.
     void SelectElement(const XMLNode& node);
-    bool SelectingElement() const { return m_selecting; }
 
     // How elements are marked; set once by the window.
     void SetColoringSource(ColoringSource source) { m_source = std::move(source); }

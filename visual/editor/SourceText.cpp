@@ -168,26 +168,6 @@ std::string EncodeSource(std::u16string_view text, const SourceFormat& format)
     return sink.Bytes();
 }
 
-IoResult ReadSource(const std::string& path, std::u16string_view declaredName, SourceFormat& format,
-                    std::u16string& text)
-{
-    std::string bytes;
-    bool found = false;
-    // A document the panes could load is shown whatever its size; only non-regular files are
-    // refused.
-    IoResult read = ReadWholeFile(path, bytes, found, std::numeric_limits<uint64_t>::max());
-    if (!read.Ok())
-        return read;
-    if (!found)
-        return IoResult::Failure(ENOENT, path, "read");
-    format = SourceFormat::Sense(std::string_view(bytes).substr(0, 1024), declaredName);
-    SourceDecoder decoder(format.encoding.codePage);
-    text.clear();
-    decoder.Feed(std::string_view(bytes).substr(format.markLength), true, text);
-    format.encoding.lineEnd = DetectLineEnd(text);
-    return {};
-}
-
 IoResult SaveSource(const std::string& path, std::u16string_view text, const SourceFormat& format)
 {
     return WriteFileAtomically(path, EncodeSource(text, format));

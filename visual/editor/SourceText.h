@@ -55,9 +55,6 @@ uint32_t DetectLineEnd(std::u16string_view text);
 // The bytes of a file holding `text`, whose line breaks are "\n" (as the editor gives them).
 std::string EncodeSource(std::u16string_view text, const SourceFormat& format);
 
-// Reads a whole file (the benchmark and tests; the editor reads in chunks).
-IoResult ReadSource(const std::string& path, std::u16string_view declaredName, SourceFormat& format,
-                    std::u16string& text);
 
 // Replaces `path` atomically with the encoded text; on failure the file is left as it was.
 IoResult SaveSource(const std::string& path, std::u16string_view text, const SourceFormat& format);

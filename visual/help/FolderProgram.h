@@ -13,7 +13,6 @@ public:
     static QString SocketPath();
     // False when it had to be started and could not (the error box was shown).
     bool StartUnlessRunning(MessageRouter& router);
-    bool StartedByUs() const { return m_pid != 0; }
 
 private:
     bool StillStarting() const;

@@ -35,8 +35,6 @@ public:
 
     MainWindow& Window() { return m_window; }
     Navigator& Pane(int side) { return m_navigators[side]; }
-    // The record of the pane the user last selected in; null before the first selection.
-    const Navigator* CurrentTargets() const { return m_current; }
     bool CtrlNavigation() const { return m_ctrl; }
     // A change re-applies the enabling of the arrows with their images.
     void SetCtrlNavigation(bool on);

@@ -29,8 +29,8 @@
 //
 // Commands: panes.ExpandSubtree(true) (1585, Ctrl+E), ExpandSubtree(false) (1586, Ctrl+S);
 // Ctrl+C is handled by the panes themselves (CopyElementToClipboard). After DisplayFullMode or
-// HandleNewLine changed: panes.SetAllRowCounts(). After an editing command changed the links of
-// a document: pane.ElementsChanged(), then select again.
+// HandleNewLine changed: panes.SetAllRowCounts(). An editing command changes the links of a
+// document inside pane.Model().Rebuild(change), then selects again.
 // The panes' loading may run on another thread between BeginLoad and FinishLoad: the pane shows
 // nothing and does not read the document meanwhile.
 // The state the panes show (ElementState, images, colours) is reported by the XMLTreeModel roles.

@@ -22,9 +22,6 @@ namespace velmark {
 
 class TreePainter {
 public:
-    static constexpr int kContentColors = 5;
-    static constexpr int kNameColors = 8;
-
     TreePainter();
 
     // The tree font: bold font, metrics, row height (font height in pixels + 4) and box width

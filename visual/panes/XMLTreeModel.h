@@ -49,7 +49,6 @@ public:
 
     // Shows the document (the pane is loaded) or nothing; resets the model when it changes.
     void SetShown(bool shown);
-    bool IsShown() const { return m_shown; }
     // The links of the records change (elements removed, inserted or a new document): `change`
     // runs inside a model reset, after which the row tables are built anew.
     void Rebuild(const std::function<void()>& change = {});

@@ -249,11 +249,6 @@ void XMLTreeView::ExpandDifferences(XMLNode* top)
     });
 }
 
-void XMLTreeView::ElementsChanged()
-{
-    m_model.Rebuild();
-}
-
 void XMLTreeView::RequestRefit()
 {
     if (m_refitPending)

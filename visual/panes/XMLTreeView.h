@@ -85,9 +85,6 @@ public:
     // Expands the parent of every element of the subtree whose difference state is not 0.
     void ExpandDifferences(XMLNode* top);
 
-    // The links of the document changed (an editing command inserted or removed elements).
-    void ElementsChanged();
-
     // Elements now in the pane (the total item not counted); the element count until a view
     // filter removed elements.
     uint32_t DisplayCount() const { return m_model.DisplayCount(); }

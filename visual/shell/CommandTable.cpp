@@ -87,12 +87,6 @@ constexpr std::array kCommandBar = {kCompareFiles,  kCompareElements, 0,        
 
 std::span<const CommandSpec> Commands() { return kCommands; }
 
-const CommandSpec* FindCommand(int id)
-{
-    const auto found = std::find_if(std::begin(kCommands), std::end(kCommands), [id](const CommandSpec& c) { return c.id == id; });
-    return found == std::end(kCommands) ? nullptr : &*found;
-}
-
 std::span<const int> SelectionCommands() { return kSelection; }
 std::span<const int> ComparedCommands() { return kCompared; }
 std::span<const int> CommandBarPositions() { return kCommandBar; }

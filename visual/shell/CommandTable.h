@@ -18,7 +18,6 @@ struct CommandSpec {
 };
 
 std::span<const CommandSpec> Commands();
-const CommandSpec* FindCommand(int id);
 
 // Enabled by the first selection of an element (and greyed again when a load starts).
 std::span<const int> SelectionCommands();

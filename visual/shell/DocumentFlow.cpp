@@ -2,6 +2,7 @@
 
 #include "engine/loader/RegularFile.h"
 #include "platform/SystemError.h"
+#include "platform/Url.h"
 #include "platform/Utf.h"
 #include "visual/panes/TreePanes.h"
 #include "visual/shell/EngineWorker.h"
@@ -27,7 +28,7 @@ const Message kErrorBox{u"There were some error(s) during loading!\n\nFile is lo
 // The name the recent list keeps: a file's full path, a web address as typed.
 QString RecentName(const QString& name)
 {
-    return Loader::IsUrl(name.toStdU16String()) ? name : QFileInfo(name).absoluteFilePath();
+    return IsNetworkUrl(name.toStdU16String()) ? name : QFileInfo(name).absoluteFilePath();
 }
 
 QString FolderOf(const QString& path)
@@ -203,7 +204,7 @@ bool DocumentFlow::StartLoad(const Step& step)
         if (separate)
             file.folder = FolderOf(name);
     }
-    if (!Loader::IsUrl(name.toStdU16String()) && !OpensForReading(name)) {
+    if (!IsNetworkUrl(name.toStdU16String()) && !OpensForReading(name)) {
         m_loadFailed = true;
         EndAttempt(side, step.name, Attempt::NotAttempted);
         return false;

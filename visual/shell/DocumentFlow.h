@@ -67,15 +67,11 @@ public:
 
     // No step is waiting and no job runs.
     bool Idle() const { return !m_jobRunning && m_steps.empty(); }
-    bool JobRunning() const { return m_jobRunning; }
     bool Loaded(int side) const;
     QString FilePath(int side) const { return m_files[side].filePath; }
     QString Folder(int side) const { return m_files[side].folder; }
-    void SetFolder(int side, const QString& folder) { m_files[side].folder = folder; }
     bool ViewPruned() const { return m_viewPruned; }
     bool LoadFailed() const { return m_loadFailed; }
-    // The summary of the last comparison.
-    const Summary& LastSummary() const { return m_summary; }
 
 signals:
     // All steps have run.

@@ -75,8 +75,6 @@ public:
     // The pane context menu, built once; it opens over the selected element's text.
     QMenu* ContextMenu() const { return m_contextMenu; }
     QToolBar* CommandBar() const { return m_commandBar; }
-    // An element was selected since the last load started (the selection commands are on).
-    bool SelectionEnabled() const { return m_selectionEnabled; }
     bool Busy() const { return m_busy; }
     QString StatusText() const;
     QString PositionText(int side) const;

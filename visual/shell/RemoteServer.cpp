@@ -4,35 +4,16 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFileInfo>
-#include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
-#include <QTimer>
 
 namespace velmark {
-namespace {
 
-constexpr char kBufferProperty[] = "velmarkRequestBytes";
-
-bool SomeoneListens(const QString& path)
+RemoteServer::RemoteServer(QObject* parent)
+    : LocalRequestServer(static_cast<qint64>(kRemoteHeaderBytes + kMaxRemoteBytes), kIncompleteTimeoutMs, parent)
 {
-    QLocalSocket probe;
-    probe.connectToServer(path);
-    const bool live = probe.waitForConnected(500);
-    probe.abort();
-    return live;
 }
 
-}  // namespace
-
-RemoteServer::RemoteServer(QObject* parent) : QObject(parent), m_server(new QLocalServer(this))
-{
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &RemoteServer::Accept);
-}
-
-RemoteServer::~RemoteServer() { m_server->close(); }
+RemoteServer::~RemoteServer() = default;
 
 QString RemoteServer::DefaultPath()
 {
@@ -43,65 +24,28 @@ QString RemoteServer::DefaultPath()
     return QDir(QString::fromStdString(folder)).filePath(QString::fromUtf16(kRemoteServerName));
 }
 
-bool RemoteServer::IsListening() const { return m_server->isListening(); }
-
 bool RemoteServer::Listen(const QString& path)
 {
     m_path = path;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    // Listening with access options renames the new socket over an existing file, so a live
-    // server is looked for first; a file nobody answers on is left from a crash.
-    if (QFileInfo::exists(path)) {
-        if (SomeoneListens(path))
-            return false;
-        QLocalServer::removeServer(path);
-    }
-    return m_server->listen(path);
+    return ListenAt(path);
 }
 
-void RemoteServer::Accept()
+LocalRequestServer::Verdict RemoteServer::Judge(std::string_view bytes)
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        // A sender that never completes its request does not keep the connection.
-        QTimer::singleShot(kIncompleteTimeoutMs, socket, [socket] { socket->abort(); });
-        Read(socket);
-    }
-}
-
-void RemoteServer::Read(QLocalSocket* socket)
-{
-    QByteArray bytes = socket->property(kBufferProperty).toByteArray();
-    // Never more than one message plus one byte: that byte is enough to tell a message is too long.
-    bytes += socket->read(static_cast<qint64>(kRemoteHeaderBytes + kMaxRemoteBytes + 1) - bytes.size());
-    socket->setProperty(kBufferProperty, bytes);
-    RemoteRequest request;
-    switch (ParseRemoteMessage(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), request)) {
+    switch (ParseRemoteMessage(bytes, m_request)) {
     case RemoteParse::Incomplete:
-        return;
+        return Verdict::Incomplete;
     case RemoteParse::Malformed:
-        Finish(socket, kReplyRefused);
-        return;
+        return Verdict::Refused;
     case RemoteParse::Complete:
-        if (socket->bytesAvailable() > 0) {
-            Finish(socket, kReplyRefused);
-            return;
-        }
-        Finish(socket, kReplyTaken);
-        emit requestReceived(request);
-        return;
+        break;
     }
+    return Verdict::Whole;
 }
 
-void RemoteServer::Finish(QLocalSocket* socket, uint32_t reply)
-{
-    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
-    const std::string bytes = EncodeRemoteReply(reply);
-    socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
-    socket->flush();
-    socket->disconnectFromServer();
-}
+std::string RemoteServer::Reply(bool taken) const { return EncodeRemoteReply(taken ? kReplyTaken : kReplyRefused); }
+
+void RemoteServer::Report() { emit requestReceived(m_request); }
 
 std::optional<uint32_t> SendRemoteRequest(const QString& path, uint64_t dwData, std::string_view payload, int timeoutMs)
 {

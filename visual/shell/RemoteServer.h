@@ -1,22 +1,17 @@
 #pragma once
 // The visual program's local socket for requests of other programs ("REDAVAREZARADIRI" in the
 // user's runtime folder, open to that user only). Each connection delivers one request (format:
-// RemoteProtocol.h). The server reads without blocking, answers as soon as the request is
-// copied, and only then reports it, so the sender never waits for the work. A malformed request
-// is refused and never reported; a connection that stays incomplete is dropped after a timeout.
+// RemoteProtocol.h), answered and reported as LocalRequestServer does.
+#include "visual/peer/LocalRequestServer.h"
 #include "visual/shell/RemoteProtocol.h"
 
-#include <QObject>
 #include <QString>
 
 #include <optional>
 
-class QLocalServer;
-class QLocalSocket;
-
 namespace velmark {
 
-class RemoteServer : public QObject {
+class RemoteServer : public LocalRequestServer {
     Q_OBJECT
 
 public:
@@ -33,18 +28,18 @@ public:
     // first. Returns false when another live server holds the path or listening fails.
     bool Listen(const QString& path = DefaultPath());
     QString Path() const { return m_path; }
-    bool IsListening() const;
 
 signals:
     void requestReceived(const velmark::RemoteRequest& request);
 
-private:
-    void Accept();
-    void Read(QLocalSocket* socket);
-    void Finish(QLocalSocket* socket, uint32_t reply);
+protected:
+    Verdict Judge(std::string_view bytes) override;
+    std::string Reply(bool taken) const override;
+    void Report() override;
 
-    QLocalServer* m_server;
+private:
     QString m_path;
+    RemoteRequest m_request;  // the request judged whole last
 };
 
 // The sender's side: connects to `path`, sends one request and waits up to `timeoutMs` for the

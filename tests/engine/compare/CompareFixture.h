@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmark::testing {
+namespace velmark::test {
 
 // The counters with the derived deleted and added totals.
 struct Totals {
@@ -128,4 +128,4 @@ protected:
     ComparisonTest() : CompareFixture(MatchThresholds{GetParam()}) {}
 };
 
-}  // namespace velmark::testing
+}  // namespace velmark::test

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace velmark::testing {
+namespace velmark::test {
 namespace {
 
 std::string Items(const char* name, int from, int to)
@@ -299,4 +299,4 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, ComparisonTest, ::testing::Values(11u, 5u),
                          });
 
 }  // namespace
-}  // namespace velmark::testing
+}  // namespace velmark::test

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace velmark::testing {
+namespace velmark::test {
 namespace {
 
 class RulesAndKeysTest : public ComparisonTest {
@@ -207,4 +207,4 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, RulesAndKeysTest, ::testing::Values(11u, 5u
                          });
 
 }  // namespace
-}  // namespace velmark::testing
+}  // namespace velmark::test

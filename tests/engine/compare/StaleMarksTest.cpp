@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace velmark::testing {
+namespace velmark::test {
 namespace {
 
 // Documents compared as the library compares them (no preparation) clear the marks of the last
@@ -94,4 +94,4 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, StaleMarksTest, ::testing::Values(11u, 5u),
                          });
 
 }  // namespace
-}  // namespace velmark::testing
+}  // namespace velmark::test

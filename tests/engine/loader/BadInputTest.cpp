@@ -1,7 +1,7 @@
 // Bad input ends in a clear message and outcome, quickly, and harms nothing else: the small
 // corpus under fixtures/loader, and large or special inputs made at run time.
 #include "tests/engine/TestUtil.h"
-#include "tests/engine/loader/LoaderFixture.h"
+#include "tests/common/ScratchFolder.h"
 
 #include "platform/Utf.h"
 
@@ -15,7 +15,7 @@
 namespace velmark {
 namespace {
 
-using testing::TempFolder;
+using test::ScratchFolder;
 using Clock = std::chrono::steady_clock;
 
 // Loads must stay far from "hours": a bound generous enough for a loaded machine under the
@@ -42,7 +42,7 @@ struct Result {
 
 Result Load(const std::string& pathOrXml, bool isPath, CompareOptions options, const LoadLimits& limits)
 {
-    NameTable& names = testing::SharedNames();  // the trees outlive this function
+    NameTable& names = test::SharedNames();  // the trees outlive this function
     RecordingSink sink;
     MessageRouter router(&sink);
     Loader loader(options, names, router);
@@ -135,8 +135,8 @@ TEST(BadInput, EntityBombsStopEvenWhenFatalErrorsArePassedOver)
              return refs;
          }() + "'/>",
          u"more memory"},
-        {"nested entities", testing::ReadFile(Fixture("entity_laughs_text.xml")), u"entity expansions"},
-        {"nested entities in an attribute", testing::ReadFile(Fixture("entity_laughs_attribute.xml")),
+        {"nested entities", test::ReadFile(Fixture("entity_laughs_text.xml")), u"entity expansions"},
+        {"nested entities in an attribute", test::ReadFile(Fixture("entity_laughs_attribute.xml")),
          u"entity expansions"},
     };
     for (const Case& c : cases) {
@@ -155,8 +155,8 @@ TEST(BadInput, EntityBombsStopEvenWhenFatalErrorsArePassedOver)
 
 TEST(BadInput, MissingFileAndFolder)
 {
-    TempFolder folder;
-    const Result missing = LoadPath(folder.File("none.xml"));
+    ScratchFolder folder;
+    const Result missing = LoadPath(folder / "none.xml");
     EXPECT_EQ(missing.outcome, LoadOutcome::Stopped);
     EXPECT_TRUE(Says(missing, u"unable to open primary document entity"));
     const Result directory = LoadPath(folder.Path());
@@ -166,8 +166,8 @@ TEST(BadInput, MissingFileAndFolder)
 
 TEST(BadInput, FifosAreNeverOpenedForReading)
 {
-    TempFolder folder;
-    const std::string fifo = folder.File("pipe");
+    ScratchFolder folder;
+    const std::string fifo = folder / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // A document that is a FIFO, and documents whose entity or DTD is one: nothing waits.
     const Result asDocument = LoadPath(fifo);

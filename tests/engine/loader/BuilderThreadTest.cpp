@@ -23,7 +23,7 @@
 namespace velmark {
 namespace {
 
-using testing::LoadText;
+using test::LoadText;
 
 // One record of the big documents; `i` makes every record different.
 std::string Record(int i)

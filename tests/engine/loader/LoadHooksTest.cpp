@@ -14,7 +14,7 @@
 namespace velmark {
 namespace {
 
-using testing::LoadFromString;
+using test::LoadFromString;
 
 XMLNode* Child(XMLNode* parent, int index)
 {

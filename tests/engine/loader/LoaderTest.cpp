@@ -14,8 +14,8 @@
 namespace velmark {
 namespace {
 
-using testing::LoadFromString;
-using testing::LoadText;
+using test::LoadFromString;
+using test::LoadText;
 
 XMLNode* Child(XMLNode* parent, int index)
 {
@@ -362,7 +362,7 @@ TEST(Loader, TextsCanBeLeftOutWhileTheirHashesStay)
     RecordingSink sink;
     MessageRouter router(&sink);
     CompareOptions options;
-    Loader loader(options, testing::SharedNames(), router, LoadVariant::Library);
+    Loader loader(options, test::SharedNames(), router, LoadVariant::Library);
     loader.SetKeepTexts(false, false);
     XMLTree dropped;
     ASSERT_EQ(loader.LoadBuffer(xml, u"t.xml", dropped), LoadOutcome::Loaded);

@@ -73,12 +73,10 @@ public:
         m_thread.join();
         ::close(m_listen);
     }
-    uint16_t Port() const { return m_port; }
     std::string Url(std::string_view path) const
     {
         return "http://127.0.0.1:" + std::to_string(m_port) + std::string(path);
     }
-    int Connections() const { return m_connections; }
 
 private:
     void Run()
@@ -90,7 +88,6 @@ private:
             const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0)
                 continue;
-            ++m_connections;
             m_serve(fd, ReadUntil(fd, "\r\n\r\n"));
             ::close(fd);
         }
@@ -100,7 +97,6 @@ private:
     uint16_t m_port = 0;
     int m_listen;
     std::atomic<bool> m_stop{false};
-    std::atomic<int> m_connections{0};
     std::thread m_thread;
 };
 
@@ -132,7 +128,7 @@ struct UrlLoad {
 
 UrlLoad LoadUrl(const std::string& url)
 {
-    NameTable& names = testing::SharedNames();  // the trees outlive this function
+    NameTable& names = test::SharedNames();  // the trees outlive this function
     RecordingSink sink;
     MessageRouter router(&sink);
     CompareOptions options;

@@ -1,7 +1,7 @@
 // Parser messages: boxes, the ErrorLog, the stop rule, Cancel, the four outcomes and the
 // library's result codes.
 #include "tests/engine/TestUtil.h"
-#include "tests/engine/loader/LoaderFixture.h"
+#include "tests/common/ScratchFolder.h"
 
 #include "platform/Utf.h"
 
@@ -13,9 +13,9 @@
 namespace velmark {
 namespace {
 
-using testing::LoadText;
-using testing::ReadFile;
-using testing::TempFolder;
+using test::LoadText;
+using test::ReadFile;
+using test::ScratchFolder;
 
 constexpr const char* kFatalInMiddle = "<r><a/><b>&bad;</b><c/></r>";
 constexpr const char* kTwoErrors = "<!DOCTYPE r [<!ELEMENT r ANY>]>\n<r><x/>\n<y/></r>";
@@ -79,7 +79,7 @@ TEST(ParserMessages, LibraryRoutesToConsoleAndPlainBoxes)
 
 TEST(ParserMessages, CancelStopsFurtherBoxesAndLogLines)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.Write("two.xml", kTwoErrors);
     NameTable names;
     RecordingSink sink;
@@ -107,7 +107,7 @@ TEST(ParserMessages, ErrorLogOnlyForErrors)
         {"warnings only", kWarningOnly, false},
         {"errors", kTwoErrors, true},
     };
-    TempFolder folder;
+    ScratchFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         const std::string path = folder.Write("doc.xml", c.xml);
@@ -186,7 +186,7 @@ TEST(ParserMessages, ParserExceptionIsShownAndReported)
 
 TEST(ParserMessages, LibraryResultCodes)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string good = folder.Write("good.xml", "<r/>");
     const std::string bad = folder.Write("bad.xml", kTwoErrors);
     struct Case {
@@ -199,8 +199,8 @@ TEST(ParserMessages, LibraryResultCodes)
     };
     const Case cases[] = {
         {"clean", good, 1, 0, u"", u""},
-        {"missing file", folder.File("none.xml"), 1, 5,
-         u"LoadXML\n" + FromUtf8(folder.File("none.xml")) + u"\nNo such file or directory", u"Error"},
+        {"missing file", folder / "none.xml", 1, 5,
+         u"LoadXML\n" + FromUtf8(folder / "none.xml") + u"\nNo such file or directory", u"Error"},
         {"folder", folder.Path(), 1, 5, u"LoadXML\n" + FromUtf8(folder.Path()) + u"\nIs a directory", u"Error"},
         {"errors, logged", bad, 1, 6,
          u"There were error(s) during loading!\nSee log file: " + FromUtf8(bad) + u".log", u"XML Parser Error"},
@@ -231,7 +231,7 @@ TEST(ParserMessages, LibraryResultCodes)
 
 TEST(ParserMessages, DebugReportsASuccessfulLoad)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string good = folder.Write("good.xml", "<r/>");
     NameTable names;
     RecordingSink sink;

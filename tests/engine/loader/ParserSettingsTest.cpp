@@ -1,7 +1,7 @@
 // How the parser settings shape a load: validation, external DTDs and entities, the external
 // schema location, and control characters.
 #include "tests/engine/TestUtil.h"
-#include "tests/engine/loader/LoaderFixture.h"
+#include "tests/common/ScratchFolder.h"
 
 #include "platform/Utf.h"
 
@@ -14,8 +14,8 @@
 namespace velmark {
 namespace {
 
-using testing::LoadText;
-using testing::TempFolder;
+using test::LoadText;
+using test::ScratchFolder;
 
 struct FileLoad {
     LoadOutcome outcome;
@@ -25,7 +25,7 @@ struct FileLoad {
 
 FileLoad LoadFile(const std::string& path, CompareOptions options)
 {
-    NameTable& names = testing::SharedNames();  // the trees outlive this function
+    NameTable& names = test::SharedNames();  // the trees outlive this function
     RecordingSink sink;
     MessageRouter router(&sink);
     Loader loader(options, names, router);
@@ -45,7 +45,7 @@ std::u16string Texts(const std::vector<Message>& messages)
 
 TEST(ParserSettings, SchemaValidationDecidesWhatIsReadAndChecked)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     folder.Write("r.dtd", "<!ELEMENT r (a)><!ELEMENT a EMPTY><!ENTITY greeting 'hello'>");
     folder.Write("part.txt", "from a file");
     const std::string valid = folder.Write("valid.xml", "<!DOCTYPE r SYSTEM 'r.dtd'><r><a/></r>");
@@ -87,7 +87,7 @@ TEST(ParserSettings, SchemaValidationDecidesWhatIsReadAndChecked)
 
 TEST(ParserSettings, ExternalSchemaLocationRedirectsLookups)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string schemas = folder.Path() + "/schemas";
     ::mkdir(schemas.c_str(), 0700);
     folder.Write("schemas/main.xsd",
@@ -124,7 +124,7 @@ TEST(ParserSettings, ExternalSchemaLocationRedirectsLookups)
 
 TEST(ParserSettings, ElementsDeclaredByASchemaKeepTheirWrittenPrefixes)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     folder.Write("t.xsd",
                  "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:t' "
                  "elementFormDefault='qualified'><xs:element name='r'><xs:complexType><xs:sequence>"

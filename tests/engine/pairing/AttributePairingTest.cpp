@@ -1,6 +1,6 @@
 #include "tests/engine/pairing/PairingFixture.h"
 
-namespace velmark::testing {
+namespace velmark::test {
 namespace {
 
 using Runs = std::vector<HighlightRun>;
@@ -259,4 +259,4 @@ TEST_F(AttributePairingTest, TextRunsOfTheElementsText)
 }
 
 }  // namespace
-}  // namespace velmark::testing
+}  // namespace velmark::test

@@ -2,7 +2,7 @@
 
 #include <set>
 
-namespace velmark::testing {
+namespace velmark::test {
 namespace {
 
 TEST(AddRunTest, MergesOnlyTouchingRunsOfOneKind)
@@ -72,4 +72,4 @@ TEST(CandidateOrderTest, NearestPairsFirstThenTheWindowSlides)
 }
 
 }  // namespace
-}  // namespace velmark::testing
+}  // namespace velmark::test

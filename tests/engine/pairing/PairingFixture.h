@@ -20,7 +20,7 @@ inline void PrintTo(const HighlightRun& r, std::ostream* os)
     *os << "{" << r.start << ", " << r.length << ", kind " << int(r.kind) << "}";
 }
 
-namespace testing {
+namespace test {
 
 using Attr = std::pair<std::u16string_view, std::u16string_view>;
 
@@ -89,5 +89,5 @@ private:
     std::deque<std::u16string> m_strings;
 };
 
-}  // namespace testing
+}  // namespace test
 }  // namespace velmark

@@ -6,7 +6,7 @@
 
 #include <random>
 
-namespace velmark::testing {
+namespace velmark::test {
 namespace {
 
 using Runs = std::vector<HighlightRun>;
@@ -242,4 +242,4 @@ TEST(TextDifferencesTest, LongTextsStayBounded)
 }
 
 }  // namespace
-}  // namespace velmark::testing
+}  // namespace velmark::test

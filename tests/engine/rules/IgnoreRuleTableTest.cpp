@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace velmark::testing {
+namespace velmark::test {
 namespace {
 
 class IgnoreRuleTableTest : public RuleFixture {
@@ -305,4 +305,4 @@ TEST_F(IgnoreRuleTableTest, ClearEmptiesRulesAndCommonAttributes)
 }
 
 }  // namespace
-}  // namespace velmark::testing
+}  // namespace velmark::test

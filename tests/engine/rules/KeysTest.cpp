@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace velmark::testing {
+namespace velmark::test {
 namespace {
 
 class KeysTest : public RuleFixture {
@@ -143,4 +143,4 @@ TEST_F(KeysTest, EntireElementsHoldFour)
 }
 
 }  // namespace
-}  // namespace velmark::testing
+}  // namespace velmark::test

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace velmark::testing {
+namespace velmark::test {
 namespace {
 
 // Rules over the names every test tree shares, and loads that apply them.
@@ -209,4 +209,4 @@ TEST_F(RuleComparisonTest, EachKindByShortAndFullNameWithAndWithoutCondition)
 }
 
 }  // namespace
-}  // namespace velmark::testing
+}  // namespace velmark::test

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace velmark::testing {
+namespace velmark::test {
 namespace {
 
 class ResolveIgnoreStateTest : public RuleFixture {
@@ -124,4 +124,4 @@ TEST_F(ResolveIgnoreStateTest, UserMarksAndInheritedStates)
 }
 
 }  // namespace
-}  // namespace velmark::testing
+}  // namespace velmark::test

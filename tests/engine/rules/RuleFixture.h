@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-namespace velmark::testing {
+namespace velmark::test {
 
 class RuleFixture : public ::testing::Test {
 protected:
@@ -33,4 +33,4 @@ protected:
     IgnoreRuleTable& Table() { return rules.IgnoreRules(); }
 };
 
-}  // namespace velmark::testing
+}  // namespace velmark::test

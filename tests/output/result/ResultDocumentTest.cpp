@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-namespace velmark::testing {
+namespace velmark::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -192,31 +192,20 @@ class SaveToFileTest : public ResultDocumentTest {
 protected:
     void SetUp() override
     {
-        folder = fs::temp_directory_path() / ("velmark-result-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        ASSERT_FALSE(scratch.Path().empty());
         router.SetConsoleOutput(false);
         ASSERT_EQ(rules.IgnoreRules().AddRuleFromText(u"shop>audit 0"), RuleResult::Done);
         LoadPair("shop");
         Compare();
     }
-    void TearDown() override { fs::remove_all(folder); }
-
     bool Save(const fs::path& path, std::u16string_view location = kLibrarySaveLocation)
     {
         ResultDocument document(options, comparison.Settings(), rules);
         return document.SaveToFile(FromUtf8(path.string()), Request(OutputKind::Differences, first->root), router,
                                    location);
     }
-    static std::string Read(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
-
-    fs::path folder;
+    test::ScratchFolder scratch;
+    fs::path folder = scratch.Path();
     RecordingSink sink;
     MessageRouter router{&sink};
 };
@@ -225,7 +214,7 @@ TEST_F(SaveToFileTest, NameWithoutDotGetsXmlAndReplacesTheOldFile)
 {
     std::ofstream(folder / "out.xml") << "old";
     ASSERT_TRUE(Save(folder / "out"));
-    EXPECT_EQ(Read(folder / "out.xml"), ReadResultFixture("shop-980.xml"));
+    EXPECT_EQ(test::ReadFile(folder / "out.xml"), ReadResultFixture("shop-980.xml"));
     EXPECT_FALSE(fs::exists(folder / "out"));
     EXPECT_TRUE(sink.Messages().empty());
 
@@ -300,4 +289,4 @@ TEST(SummaryTest, CountsOrIdentical)
 }
 
 }  // namespace
-}  // namespace velmark::testing
+}  // namespace velmark::test

@@ -5,18 +5,17 @@
 #include "engine/rules/RuleHooks.h"
 #include "engine/rules/Rules.h"
 #include "output/Output.h"
+#include "tests/common/ScratchFolder.h"
 #include "tests/engine/TestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 
-namespace velmark::testing {
+namespace velmark::test {
 
 inline std::string ResultFixturePath(const std::string& name)
 {
@@ -26,11 +25,9 @@ inline std::string ResultFixturePath(const std::string& name)
 
 inline std::string ReadResultFixture(const std::string& name)
 {
-    std::ifstream in(ResultFixturePath(name), std::ios::binary);
-    EXPECT_TRUE(in.good()) << "missing fixture " << name;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    const std::string path = ResultFixturePath(name);
+    EXPECT_TRUE(std::filesystem::exists(path)) << "missing fixture " << name;
+    return test::ReadFile(path);
 }
 
 // UTF-8 with line feeds: readable fixtures.
@@ -99,4 +96,4 @@ protected:
     std::unique_ptr<XMLTree> second;
 };
 
-}  // namespace velmark::testing
+}  // namespace velmark::test

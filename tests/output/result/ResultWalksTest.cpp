@@ -1,7 +1,7 @@
 // The bodies of every kind of result document, byte for byte against fixtures.
 #include "tests/output/result/ResultTestSupport.h"
 
-namespace velmark::testing {
+namespace velmark::test {
 namespace {
 
 class ResultWalksTest : public ResultFixture {};
@@ -128,4 +128,4 @@ TEST_F(ResultWalksTest, TenThousandLevelsInEveryKind)
 }
 
 }  // namespace
-}  // namespace velmark::testing
+}  // namespace velmark::test

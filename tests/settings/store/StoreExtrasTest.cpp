@@ -12,7 +12,7 @@
 namespace velmark {
 namespace {
 
-using storetest::ConfigHome;
+using test::ConfigHome;
 using Texts = std::vector<std::u16string>;
 
 TEST(PaneColorsTest, StoredColoursReplaceDefaultsAndRoundTrip)

@@ -16,10 +16,10 @@
 namespace velmark {
 namespace {
 
-using storetest::ConfigHome;
-using storetest::FolderEntries;
-using storetest::ReadBytes;
-using storetest::StoredForm;
+using test::ConfigHome;
+using test::FolderEntries;
+using test::ReadFile;
+using test::StoredForm;
 
 // A record and visual values with every field away from its default.
 struct Changed {
@@ -401,7 +401,7 @@ TEST(StoreSettingsTest, LibraryReadNeverWrites)
             std::ofstream(file, std::ios::binary) << "[Recent]\nCompareLevel=dword:oops\n";
         }
         const bool existed = std::filesystem::exists(home.StoreFolder());
-        const std::string before = ReadBytes(file);
+        const std::string before = ReadFile(file);
         const std::vector<std::string> entriesBefore = FolderEntries(home.StoreFolder());
 
         RecordingSink sink;
@@ -413,7 +413,7 @@ TEST(StoreSettingsTest, LibraryReadNeverWrites)
         EXPECT_EQ(options.CompareLevel, c.wantLevel);
 
         EXPECT_EQ(std::filesystem::exists(home.StoreFolder()), existed);
-        EXPECT_EQ(ReadBytes(file), before);
+        EXPECT_EQ(ReadFile(file), before);
         EXPECT_EQ(FolderEntries(home.StoreFolder()), entriesBefore);
     }
 }
