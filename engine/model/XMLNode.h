@@ -6,6 +6,7 @@
 #include "engine/model/Hashing.h"
 #include "engine/model/NameTable.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -121,21 +122,13 @@ struct XMLNode {
 
     // The hashes in comparison mode `mode` (0 to 3). A record of a library load holds its load's
     // mode only, which is the only one its comparison asks for.
-    uint64_t AttrHash(int mode) const { return const_cast<XMLNode*>(this)->AttrHashRef(mode); }
-    uint64_t TextHash(int mode) const { return const_cast<XMLNode*>(this)->TextHashRef(mode); }
-    uint64_t& AttrHashRef(int mode)
-    {
-        return mode == 0 || !(sideLayout & kSideMoreModes) ? hash.attr : side[2 * mode - 2];
-    }
-    uint64_t& TextHashRef(int mode)
-    {
-        return mode == 0 || !(sideLayout & kSideMoreModes) ? hash.text : side[2 * mode - 1];
-    }
+    uint64_t AttrHash(int mode) const { return InSide(mode) ? side[2 * mode - 2] : hash.attr; }
+    uint64_t TextHash(int mode) const { return InSide(mode) ? side[2 * mode - 1] : hash.text; }
+    uint64_t& AttrHashRef(int mode) { return InSide(mode) ? side[2 * mode - 2] : hash.attr; }
+    uint64_t& TextHashRef(int mode) { return InSide(mode) ? side[2 * mode - 1] : hash.text; }
     // The key attribute's hash per mode, null on elements that do not carry the key attribute.
-    const uint64_t* KeyAttrHash() const
-    {
-        return sideLayout & kSideKeyHash ? side + (sideLayout & kSideMoreModes ? 6 : 0) : nullptr;
-    }
+    const uint64_t* KeyAttrHash() const { return sideLayout & kSideKeyHash ? side + KeyHashAt() : nullptr; }
+    uint64_t* KeyAttrHash() { return sideLayout & kSideKeyHash ? side + KeyHashAt() : nullptr; }
 
     // pathHash = parent's pathHash * 17 + own id, or the own id without a parent.
     void RecomputePathHash()
@@ -143,6 +136,12 @@ struct XMLNode {
         const uint32_t base = parent ? static_cast<uint32_t>(parent->pathHash) * 17u : 0u;
         pathHash = static_cast<int32_t>(base + static_cast<uint32_t>(NameId()));
     }
+
+private:
+    // Mode `mode`'s hashes are in the side array.
+    bool InSide(int mode) const { return mode != 0 && (sideLayout & kSideMoreModes); }
+    // Where the key attribute's hash starts in the side array.
+    size_t KeyHashAt() const { return sideLayout & kSideMoreModes ? 6 : 0; }
 };
 
 // Records are most of a loaded document's memory.

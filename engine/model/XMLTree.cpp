@@ -117,9 +117,10 @@ void XMLTree::GrowSide(XMLNode& node, uint8_t layout)
 {
     uint64_t* side = pool.AllocateWords(SideWords(layout));
     std::fill(side, side + SideWords(layout), 0);
+    // A layout only gains parts, and the key attribute's hash is always the last one.
     if (node.sideLayout & kSideMoreModes)
         std::copy(node.side, node.side + 6, side);
-    if ((node.sideLayout & kSideKeyHash) && (layout & kSideMoreModes) == (node.sideLayout & kSideMoreModes))
+    if (node.sideLayout & kSideKeyHash)
         std::copy(node.KeyAttrHash(), node.KeyAttrHash() + kModes, side + SideWords(layout) - kModes);
     node.side = side;
     node.sideLayout = layout;
@@ -129,7 +130,7 @@ void XMLTree::SetKeyAttrHash(XMLNode& node, const uint64_t (&hash)[kModes])
 {
     if (!(node.sideLayout & kSideKeyHash))
         GrowSide(node, static_cast<uint8_t>(node.sideLayout | kSideKeyHash));
-    std::copy(hash, hash + kModes, const_cast<uint64_t*>(node.KeyAttrHash()));
+    std::copy(hash, hash + kModes, node.KeyAttrHash());
 }
 
 XMLNode* XMLTree::CreateDetached() { return NewRecord(); }
