@@ -59,6 +59,22 @@ std::string ReadUntil(int fd, std::string_view end)
     return got;
 }
 
+// Accepts connections on `listen` and hands each to `each`, which it closes afterwards, until
+// `stop` is set.
+void AcceptUntilStopped(int listen, const std::atomic<bool>& stop, const std::function<void(int fd)>& each)
+{
+    while (!stop) {
+        pollfd p{listen, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        const int fd = ::accept4(listen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        each(fd);
+        ::close(fd);
+    }
+}
+
 // A server on the loopback interface: each accepted connection is handed to `serve`.
 class LocalServer {
 public:
@@ -81,16 +97,7 @@ public:
 private:
     void Run()
     {
-        while (!m_stop) {
-            pollfd p{m_listen, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0)
-                continue;
-            const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0)
-                continue;
-            m_serve(fd, ReadUntil(fd, "\r\n\r\n"));
-            ::close(fd);
-        }
+        AcceptUntilStopped(m_listen, m_stop, [this](int fd) { m_serve(fd, ReadUntil(fd, "\r\n\r\n")); });
     }
 
     std::function<void(int, const std::string&)> m_serve;
@@ -283,18 +290,11 @@ public:
 private:
     void Run()
     {
-        while (!m_stop) {
-            pollfd p{m_listen, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0)
-                continue;
-            const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0)
-                continue;
+        AcceptUntilStopped(m_listen, m_stop, [this](int fd) {
             timeval wait{2, 0};
             ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
             Serve(fd);
-            ::close(fd);
-        }
+        });
     }
     void Serve(int fd)
     {
