@@ -5,6 +5,7 @@
 #include "output/Output.h"
 #include "platform/Url.h"
 
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -231,7 +232,15 @@ ReportFigures Tarvex::CompareDocuments()
         m_comparison.CompareSummariesOnly(first, second);
         figures.elementTotal = 2;
     } else {
-        m_comparison.CompareDocuments(&first, &second, false);
+        // Unless a result document or an inspector reads the marks of every element, identical
+        // subtrees are counted rather than walked. Documents loaded by this call carry no marks;
+        // without ignore rules no element of them is ignored.
+        const bool countersOnly = !m_settings.WriteResult() && !(m_extras && m_extras->inspector)
+            && m_rules.IgnoreRules().Count() == 0;
+        if (countersOnly)
+            m_comparison.CompareForCounters(first, second);
+        else
+            m_comparison.CompareDocuments(&first, &second, false);
         figures.elementTotal = figures.firstElements + figures.secondElements;
     }
     figures.counters = m_comparison.Counters();
@@ -282,8 +291,7 @@ void Tarvex::WriteResult(std::u16string_view result, uint32_t flags)
 
 void Tarvex::EndOfCall(uint32_t flags)
 {
-    m_documents[0].Clear();
-    m_documents[1].Clear();
+    ReleaseDocuments();
     m_comparison.ResetCounters();
     m_report.clear();
     m_reportBuilt = false;
@@ -291,6 +299,26 @@ void Tarvex::EndOfCall(uint32_t flags)
     m_extras = nullptr;
     if (!(flags & kBatchMode))
         ReleaseKept();
+}
+
+void Tarvex::ReleaseDocuments()
+{
+    // Handing back hundreds of megabytes of records takes the system a while, page by page: a
+    // large second document is given back on a thread of its own while the first one goes here.
+    constexpr uint32_t kBesideFrom = 200000;  // elements, about 40 MB of records
+    XMLTree& second = m_documents[1];
+    if (second.elementCount >= kBesideFrom && std::thread::hardware_concurrency() > 1) {
+        try {
+            std::thread beside([&second] { second.Clear(); });
+            m_documents[0].Clear();
+            beside.join();
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: both go here.
+        }
+    }
+    m_documents[0].Clear();
+    second.Clear();
 }
 
 void Tarvex::ReleaseKept()

@@ -1,12 +1,33 @@
 #include "engine/compare/ChildArrays.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace velmark {
 namespace {
 
 // Group of a child name: a linear search for a few groups, an index for many.
 constexpr uint32_t kLinearGroupSearch = 16;
+
+// How many siblings ahead the walk asks for records, and the largest distance between two
+// siblings' records it takes for a step.
+constexpr intptr_t kSiblingsAhead = 6;
+constexpr intptr_t kLargestStep = intptr_t(1) << 20;
+
+// Records are made in document order, so a sibling's record lies past the subtree of the one
+// before it, and siblings of one kind (the records of a list) lie about equally far apart. The
+// walk of a long list is a chain of dependent loads: the records a few steps further on, at the
+// distance of the last step, are asked for ahead. A wrong guess costs one needless load.
+inline void PrefetchSiblingsAhead(const XMLNode* c, const XMLNode* next)
+{
+    const intptr_t step = reinterpret_cast<intptr_t>(next) - reinterpret_cast<intptr_t>(c);
+    if (step <= 0 || step > kLargestStep)
+        return;
+    // The links and the name, which the walk reads, are at the start of a record.
+    const char* ahead = reinterpret_cast<const char*>(next) + kSiblingsAhead * step;
+    __builtin_prefetch(ahead);
+    __builtin_prefetch(ahead + offsetof(XMLNode, nextSibling));
+}
 
 // Walks the children of `element` in document order, calling visit(child, group) with the index
 // of the child's group in the element's groupNames (-1 for a name outside them). The next
@@ -18,8 +39,14 @@ void WalkChildren(XMLNode& element, uint32_t groups, uint32_t* clearedIgnored, V
     auto walk = [&](auto&& groupOf) {
         for (XMLNode* c = element.firstChild; c;) {
             XMLNode* next = c->nextSibling;
-            if (next)
-                __builtin_prefetch(next);
+            if (next) {
+                // The matching that follows reads the whole record.
+                const char* at = reinterpret_cast<const char*>(next);
+                for (size_t line = 0; line < sizeof(XMLNode); line += 64)
+                    __builtin_prefetch(at + line);
+                __builtin_prefetch(at + sizeof(XMLNode) - 1);
+                PrefetchSiblingsAhead(c, next);
+            }
             if (clearedIgnored)
                 *clearedIgnored += ClearMarksOf(*c);
             visit(c, groupOf(c->NameId()));

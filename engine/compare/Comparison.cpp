@@ -75,6 +75,20 @@ void Comparison::CompareDocuments(XMLNode* left, XMLNode* right, bool prepare)
         CompareElements(*left, *right);
 }
 
+void Comparison::CompareForCounters(XMLNode& left, XMLNode& right)
+{
+    ResetCounters();
+    CopySettings();
+    m_countIdenticalWhole = true;
+    try {
+        CompareElements(left, right);
+    } catch (...) {
+        m_countIdenticalWhole = false;
+        throw;
+    }
+    m_countIdenticalWhole = false;
+}
+
 void Comparison::CompareSummariesOnly(XMLNode& left, XMLNode& right)
 {
     ResetCounters();
@@ -303,6 +317,13 @@ void Comparison::Match(XMLNode* a, XMLNode* b)
         return;
     if (a->childCount == 0 || b->childCount == 0 || !a->firstChild || !b->firstChild) {
         MarkPair(*a, *b);
+        return;
+    }
+    if (m_countIdenticalWhole && m_settings.ignoreOrderElements && IsIdentical(*a, b, m_settings)) {
+        // Every pair of the two subtrees would be identical: descendantCount + 1 of them.
+        a->partner = b;
+        b->partner = a;
+        m_counters.identical += a->descendantCount + 1;
         return;
     }
     PendingPair pair;

@@ -47,6 +47,14 @@ public:
     // classified (MarkPair) from their subtree summaries; nothing below them is visited.
     void CompareSummariesOnly(XMLNode& left, XMLNode& right);
 
+    // The library's comparison when only the counters are read afterwards: two documents just
+    // loaded (no partners or marks yet, summaries added up while loading) in which no element is
+    // ignored. With the order of elements ignored, a matched pair of identical subtrees is counted
+    // whole instead of walked: identical summaries mean that every descendant finds an identical
+    // partner, so the counters and the marks of the elements walked come out as a full comparison
+    // leaves them. Below such a pair no partners or marks are set.
+    void CompareForCounters(XMLNode& left, XMLNode& right);
+
     // Resets the counters and copies the engine settings from the settings record.
     void ResetCounters() { m_counters = {}; }
     void CopySettings();
@@ -169,6 +177,7 @@ private:
     uintptr_t m_prefetchedTo[2] = {};  // per side: the memory up to here is on its way to the cache
     static constexpr uintptr_t kPrefetchBytes = 16384;  // about seventy records
     MarkClearing m_clearing;  // documents compared without preparation: old marks cleared in the walk
+    bool m_countIdenticalWhole = false;  // CompareForCounters is running
 };
 
 }  // namespace velmark
