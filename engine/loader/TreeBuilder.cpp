@@ -26,24 +26,22 @@ ValueHash HashText(std::u16string_view value, int mode)
 // A position field of 16 bits: negative values are 0, larger ones 0xFFFF.
 uint16_t Capped16(int64_t value) { return static_cast<uint16_t>(std::clamp<int64_t>(value, 0, 0xFFFF)); }
 
+// The hashes are made in place in the result (a copy of them would be read back at once).
 AttributeValueHash ValueHashOf(std::u16string_view value, const CompareOptions& options, int mode)
 {
-    AttributeValueHash r;
     if (options.NormalizeDate != DateModeValue::None && value.size() > 5) {
         if (const auto date = NormalizeDateValue(value, options.FlagNormalizeDate)) {
+            AttributeValueHash r;
             r.isDate = true;
             r.date = *date;
             return r;
         }
     }
     if (options.NormalizeNumber) {
-        if (const auto number = NormalizeNumber(value, options.DecimalPlaces, options.SignificantFigures)) {
-            r.value = HashText(number->View(), mode);
-            return r;
-        }
+        if (const auto number = NormalizeNumber(value, options.DecimalPlaces, options.SignificantFigures))
+            return AttributeValueHash{HashText(number->View(), mode)};
     }
-    r.value = HashText(value, mode);
-    return r;
+    return AttributeValueHash{HashText(value, mode)};
 }
 
 }  // namespace
