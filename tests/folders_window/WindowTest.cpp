@@ -308,7 +308,8 @@ void WindowTest::optionsChangedAsksOnlyAfterARun()
     QSignalSpy finished(&window, &FolderWindow::runFinished);
     notify();
     QTRY_COMPARE(h.questions, 1);
-    QVERIFY2(finished.wait(10000), "Yes compares again");
+    // The run may already have ended while the question was waited for.
+    QVERIFY2(!finished.isEmpty() || finished.wait(10000), "Yes compares again");
 
     h.answerYes = false;
     notify();
