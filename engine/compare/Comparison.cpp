@@ -34,6 +34,41 @@ void CollectRemaining(XMLNode** list, uint32_t n, std::vector<XMLNode*>& out)
     }
 }
 
+// Candidates whose child records are brought into the cache together, and the children of one
+// candidate brought in at most.
+constexpr uint32_t kWarmChains = 8;
+constexpr uint32_t kWarmChildren = 4096;
+
+// The children of an element are a chain of records that lie far apart (each past the subtree of
+// the one before), so walking them costs one cache miss after the other. Walking the chains of a
+// few elements in step keeps as many misses under way at once; the child arrays of the elements
+// are then built from records already in the cache. Only the cache is affected.
+void WarmChildren(XMLNode* const* list, uint32_t n)
+{
+    XMLNode* chains[kWarmChains];
+    uint32_t active = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (list[i] && list[i]->firstChild)
+            chains[active++] = list[i]->firstChild;
+    }
+    for (uint32_t step = 0; active && step < kWarmChildren; ++step) {
+        for (uint32_t j = 0; j < active;) {
+            XMLNode* c = chains[j];
+            const char* at = reinterpret_cast<const char*>(c);
+            for (size_t line = 64; line < sizeof(XMLNode); line += 64)
+                __builtin_prefetch(at + line);
+            __builtin_prefetch(at + sizeof(XMLNode) - 1);
+            XMLNode* next = c->nextSibling;
+            // The walk has no result: this keeps the compiler from leaving it out.
+            asm volatile("" : : "r"(next));
+            if (next)
+                chains[j++] = next;
+            else
+                chains[j] = chains[--active];
+        }
+    }
+}
+
 // Moves a scan start past entries that are already matched: a scan from there finds what a scan
 // from the old start would.
 void SkipMatched(XMLNode* const* list, uint32_t n, uint32_t& start)
@@ -497,6 +532,8 @@ void Comparison::BuildCandidates(XMLNode** list, uint32_t n, std::vector<Candida
 {
     out.clear();
     for (uint32_t i = 0; i < n; ++i) {
+        if (i % kWarmChains == 0)
+            WarmChildren(list + i, std::min(kWarmChains, n - i));
         if (!list[i])
             continue;
         Candidate c;
