@@ -1,5 +1,7 @@
 #include "engine/compare/ChildArrays.h"
 
+#include "engine/compare/Identity.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -41,10 +43,7 @@ void WalkChildren(XMLNode& element, uint32_t groups, uint32_t* clearedIgnored, V
             XMLNode* next = c->nextSibling;
             if (next) {
                 // The matching that follows reads the whole record.
-                const char* at = reinterpret_cast<const char*>(next);
-                for (size_t line = 0; line < sizeof(XMLNode); line += 64)
-                    __builtin_prefetch(at + line);
-                __builtin_prefetch(at + sizeof(XMLNode) - 1);
+                PrefetchRecord(next);
                 PrefetchSiblingsAhead(c, next);
             }
             if (clearedIgnored)

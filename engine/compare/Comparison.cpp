@@ -54,10 +54,7 @@ void WarmChildren(XMLNode* const* list, uint32_t n)
     for (uint32_t step = 0; active && step < kWarmChildren; ++step) {
         for (uint32_t j = 0; j < active;) {
             XMLNode* c = chains[j];
-            const char* at = reinterpret_cast<const char*>(c);
-            for (size_t line = 64; line < sizeof(XMLNode); line += 64)
-                __builtin_prefetch(at + line);
-            __builtin_prefetch(at + sizeof(XMLNode) - 1);
+            PrefetchRecord(c);
             XMLNode* next = c->nextSibling;
             // The walk has no result: this keeps the compiler from leaving it out.
             asm volatile("" : : "r"(next));
@@ -487,6 +484,8 @@ uint32_t Comparison::MatchIdentical(XMLNode** p, uint32_t np, XMLNode** q, uint3
     // entry a scan from the moving start would find.
     WithHashIndex(q, nq, m_settings, [&](const HashIndex& index) {
         for (uint32_t k = 0; k < np; ++k) {
+            if (k + kProbesAhead < np && p[k + kProbesAhead])
+                PrefetchRecord(p[k + kProbesAhead]);
             if (!p[k])
                 continue;
             const int32_t j = index.Find(*p[k]);

@@ -67,6 +67,8 @@ uint32_t IdenticalChildren::PairIndexed(XMLNode** a, uint32_t na, XMLNode** b, u
     uint32_t pairs = 0;
     WithHashIndex(b, nb, m_settings, [&](const HashIndex& index) {
         for (uint32_t k = 0; k < na; ++k) {
+            if (k + kProbesAhead < na && a[k + kProbesAhead])
+                PrefetchRecord(a[k + kProbesAhead]);
             if (!a[k])
                 continue;
             const int32_t j = index.Find(*a[k]);

@@ -5,6 +5,7 @@
 #include "engine/compare/EngineSettings.h"
 #include "engine/model/XMLNode.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace velmark {
@@ -41,6 +42,20 @@ inline bool OwnContentEqual(const XMLNode& a, const XMLNode* b, const EngineSett
         && (s.ignoreAttributes || (a.AttrHash(s.mode) == b->AttrHash(s.mode) && a.attrWeight == b->attrWeight))
         && (s.ignoreValues || (a.TextHash(s.mode) == b->TextHash(s.mode) && a.textWeight == b->textWeight));
 }
+
+// Starts loading the whole record of `e` into the cache: the identity predicates read fields
+// from every line of it.
+inline void PrefetchRecord(const XMLNode* e)
+{
+    const char* at = reinterpret_cast<const char*>(e);
+    for (size_t line = 0; line < sizeof(XMLNode); line += 64)
+        __builtin_prefetch(at + line);
+    __builtin_prefetch(at + sizeof(XMLNode) - 1);
+}
+
+// Records this many entries ahead of a probe loop are asked for while the current probe is
+// looked up: the probes are independent, so their cache misses can overlap.
+inline constexpr uint32_t kProbesAhead = 4;
 
 // Hash-index key of an element. It is NodeHash without the path hash and without the parts that
 // IgnoreValues and IgnoreAttributes leave out of IsIdentical, so that every element identical to
