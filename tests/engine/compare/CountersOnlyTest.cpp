@@ -97,7 +97,9 @@ TEST_P(ComparisonTest, CountingIdenticalSubtreesWholeGivesTheFullComparisonsCoun
     struct Config {
         uint32_t level;
         uint32_t ignoreOrder;
-    } const configs[] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {3, 0}};
+        uint8_t ignoreAttributes = 0;
+        uint8_t ignoreValues = 0;
+    } const configs[] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {3, 0}, {3, 1, 1, 0}, {3, 1, 0, 1}};
     for (unsigned seed = 1; seed <= 40; ++seed) {
         TreeMaker maker(seed);
         Element first = maker.Make(0);
@@ -110,9 +112,13 @@ TEST_P(ComparisonTest, CountingIdenticalSubtreesWholeGivesTheFullComparisonsCoun
         const std::string rightXml = second.Xml();
         for (const Config& config : configs) {
             SCOPED_TRACE("seed " + std::to_string(seed) + ", level " + std::to_string(config.level)
-                         + ", ignore order " + std::to_string(config.ignoreOrder) + "\n" + leftXml + "\n" + rightXml);
+                         + ", ignore order " + std::to_string(config.ignoreOrder) + ", ignore attributes "
+                         + std::to_string(config.ignoreAttributes) + ", ignore values "
+                         + std::to_string(config.ignoreValues) + "\n" + leftXml + "\n" + rightXml);
             options.SetCompareLevel(config.level);
             options.IgnoreOrderElements = config.ignoreOrder;
+            options.IgnoreAttributes = config.ignoreAttributes;
+            options.IgnoreValues = config.ignoreValues;
             Load(leftXml, rightXml);
             comparison.CompareForCounters(*left->root, *right->root);
             const Totals counted = Current();
