@@ -54,6 +54,41 @@ TEST_F(Report, TextIsExact)
     }
 }
 
+// Documents large enough that the library loads them side by side, counts identical subtrees
+// whole when only the report is wanted and gives them back on two threads: the report is the one
+// of the full comparison made for a result document.
+TEST_F(Report, LargeDocumentsGiveTheSameCountsWithAndWithoutAResultDocument)
+{
+    auto document = [](int changedEvery, int dropEvery) {
+        std::string xml = "<r>";
+        for (int g = 0; g < 3000; ++g) {
+            xml += "<g n=\"" + std::to_string(g) + "\">";
+            for (int e = 0; e < 70; ++e) {
+                if (dropEvery && (g * 70 + e) % dropEvery == 0)
+                    continue;
+                const bool changed = changedEvery && (g * 70 + e) % changedEvery == 0;
+                xml += "<e>" + std::to_string(g * 70 + e) + (changed ? "x" : "") + "</e>";
+            }
+            xml += "</g>";
+        }
+        return xml + "</r>";
+    };
+    const std::string first = m_dir / "large-first.xml";
+    const std::string second = m_dir / "large-second.xml";
+    WriteFile(first, document(0, 0));
+    WriteFile(second, document(997, 1999));
+    const std::string boxes = Settings(BoxesOnly());
+    const std::string result = m_dir / "result.xml";
+    const int withResult = CompareXMLA(first.c_str(), second.c_str(), result.c_str(), 980, boxes.c_str());
+    const int reportOnly = CompareXMLA(first.c_str(), second.c_str(), nullptr, 980, boxes.c_str());
+    EXPECT_EQ(withResult, 2);
+    EXPECT_EQ(reportOnly, withResult);
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[1].text, m_boxes[0].text);
+    EXPECT_NE(m_boxes[0].text.find("\n106 element(s) were deleted\n"), std::string::npos)
+        << m_boxes[0].text;
+}
+
 TEST_F(Report, PathsAreShownAsPassed)
 {
     const std::string boxes = Settings(BoxesOnly());
