@@ -5,7 +5,6 @@
 #include "output/Output.h"
 #include "platform/Url.h"
 
-#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -291,7 +290,8 @@ void Tarvex::WriteResult(std::u16string_view result, uint32_t flags)
 
 void Tarvex::EndOfCall(uint32_t flags)
 {
-    ReleaseDocuments();
+    m_documents[0].Clear();
+    m_documents[1].Clear();
     m_comparison.ResetCounters();
     m_report.clear();
     m_reportBuilt = false;
@@ -299,26 +299,6 @@ void Tarvex::EndOfCall(uint32_t flags)
     m_extras = nullptr;
     if (!(flags & kBatchMode))
         ReleaseKept();
-}
-
-void Tarvex::ReleaseDocuments()
-{
-    // Handing back hundreds of megabytes of records takes the system a while, page by page: a
-    // large second document is given back on a thread of its own while the first one goes here.
-    constexpr uint32_t kBesideFrom = 200000;  // elements, about 40 MB of records
-    XMLTree& second = m_documents[1];
-    if (second.elementCount >= kBesideFrom && std::thread::hardware_concurrency() > 1) {
-        try {
-            std::thread beside([&second] { second.Clear(); });
-            m_documents[0].Clear();
-            beside.join();
-            return;
-        } catch (const std::system_error&) {
-            // No thread to be had: both go here.
-        }
-    }
-    m_documents[0].Clear();
-    second.Clear();
 }
 
 void Tarvex::ReleaseKept()

@@ -12,7 +12,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 "$root/scripts/build.sh" "$root/build-asan" -DVELMARK_SANITIZE=ON -DVELMARK_GUI=OFF -DCMAKE_BUILD_TYPE=Debug
 (cd "$root/build-asan" && ctest --output-on-failure -j "$jobs" --timeout 600 -LE gui)
 # The folder program's worker thread, the loader's builder thread and the library's second-file
-# and release threads, once more under ThreadSanitizer.
+# thread, once more under ThreadSanitizer.
 export TSAN_OPTIONS=halt_on_error=1
 "$root/scripts/build.sh" "$root/build-tsan" -DVELMARK_GUI=OFF -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread \

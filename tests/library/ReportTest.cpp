@@ -54,9 +54,9 @@ TEST_F(Report, TextIsExact)
     }
 }
 
-// Documents large enough that the library loads them side by side, counts identical subtrees
-// whole when only the report is wanted and gives them back on two threads: the report is the one
-// of the full comparison made for a result document.
+// Documents large enough to matter, loaded side by side, with identical subtrees counted whole
+// when only the report is wanted: the report is the one of the full comparison made for a result
+// document.
 TEST_F(Report, LargeDocumentsGiveTheSameCountsWithAndWithoutAResultDocument)
 {
     auto document = [](int changedEvery, int dropEvery) {
