@@ -114,7 +114,11 @@ SaveListResult SaveListToFile(const std::string& path, const Rules& rules, ListK
 
 std::string DefaultIgnoreFilePath(const std::string& fallbackFolder)
 {
-    const std::string executableDir = ExecutableDir();
+    return DefaultIgnoreFilePathFor(ExecutableDir(), fallbackFolder);
+}
+
+std::string DefaultIgnoreFilePathFor(const std::string& executableDir, const std::string& fallbackFolder)
+{
     const std::string besideProgram =
         executableDir.empty() ? std::string() : executableDir + "/" + kDefaultIgnoreFileName;
     const std::string inFallback =

@@ -47,4 +47,7 @@ inline constexpr const char* kDefaultIgnoreFileName = "quarnelpro.ignored";
 // in the executable's folder (or in `fallbackFolder` when that folder is unknown).
 std::string DefaultIgnoreFilePath(const std::string& fallbackFolder = {});
 
+// The same search for a program in `programFolder` (empty: unknown).
+std::string DefaultIgnoreFilePathFor(const std::string& programFolder, const std::string& fallbackFolder);
+
 }  // namespace velmark

@@ -166,41 +166,38 @@ TEST(ListFiles, SavedNonAsciiNamesReadBack)
     EXPECT_EQ(copy.rules.EntireElements().At(0).text, u"caf\u00e9>\u65e5\u672c");
 }
 
-TEST(DefaultIgnoreFile, BesideTheProgramFirstThenTheGivenFolder)
+TEST(DefaultIgnoreFile, BesideTheProgramThenTheGivenFolderThenTheDataFolder)
 {
-    test::ScratchFolder folder;
-    const std::string inFolder = folder / kDefaultIgnoreFileName;
-    const std::string besideProgram = ExecutableDir() + "/" + kDefaultIgnoreFileName;
-    ASSERT_FALSE(std::filesystem::exists(besideProgram));  // the test program has none
-    if (std::filesystem::exists(VELMARK_DATA_DIR "/" + std::string(kDefaultIgnoreFileName)))
-        GTEST_SKIP() << "an installed default ignore file is present";
-    EXPECT_EQ(DefaultIgnoreFilePath(folder.Path()), besideProgram);
-    test::WriteFile(inFolder, "IgnoreElement=a\n");
-    EXPECT_EQ(DefaultIgnoreFilePath(folder.Path()), inFolder);
-    EXPECT_EQ(DefaultIgnoreFilePath(), besideProgram);
-}
-
-TEST(DefaultIgnoreFile, ThenTheDataFolderOfTheInstallation)
-{
-    // The test program stands in for an installed one: its data folder is found from its own
-    // folder as an installed program's is from the bin folder.
+    // A scratch folder stands in for an installed program's bin folder, so nothing is written
+    // beside the test programs, which other tests running at the same time read.
     namespace fs = std::filesystem;
-    test::ScratchFolder folder;
-    const fs::path dataFolder = (fs::path(ExecutableDir()) / VELMARK_DATA_DIR_FROM_BIN).lexically_normal();
-    const std::string installed = ExecutableDir() + "/" VELMARK_DATA_DIR_FROM_BIN "/" + kDefaultIgnoreFileName;
-    ASSERT_FALSE(fs::exists(installed));
-    fs::path made = dataFolder;  // the outermost folder this test makes, removed at the end
-    while (!fs::exists(made.parent_path()))
-        made = made.parent_path();
-    const bool madeFolder = fs::create_directories(dataFolder);
+    test::ScratchFolder root;
+    const std::string bin = root / "bin";
+    const std::string given = root / "given";
+    fs::create_directories(bin);
+    fs::create_directories(given);
+    const std::string besideProgram = bin + "/" + kDefaultIgnoreFileName;
+    const std::string inGiven = given + "/" + kDefaultIgnoreFileName;
+    const fs::path dataFolder = (fs::path(bin) / VELMARK_DATA_DIR_FROM_BIN).lexically_normal();
+    const std::string installed = bin + "/" VELMARK_DATA_DIR_FROM_BIN "/" + kDefaultIgnoreFileName;
+    if (fs::exists(VELMARK_DATA_DIR "/" + std::string(kDefaultIgnoreFileName)))
+        GTEST_SKIP() << "an installed default ignore file is present";
+
+    // None exists: the path beside the program, or in the given folder when the program's is unknown.
+    EXPECT_EQ(DefaultIgnoreFilePathFor(bin, given), besideProgram);
+    EXPECT_EQ(DefaultIgnoreFilePathFor({}, given), inGiven);
+
+    fs::create_directories(dataFolder);
     test::WriteFile(installed, "IgnoreElement=a\n");
-    EXPECT_EQ(DefaultIgnoreFilePath(folder.Path()), installed);
-    test::WriteFile(folder / kDefaultIgnoreFileName, "IgnoreElement=b\n");
-    EXPECT_EQ(DefaultIgnoreFilePath(folder.Path()), folder / kDefaultIgnoreFileName);  // the given folder comes first
-    std::error_code ignored;
-    fs::remove(installed, ignored);
-    if (madeFolder)
-        fs::remove_all(made, ignored);
+    EXPECT_EQ(DefaultIgnoreFilePathFor(bin, given), installed);
+    test::WriteFile(inGiven, "IgnoreElement=b\n");
+    EXPECT_EQ(DefaultIgnoreFilePathFor(bin, given), inGiven);  // the given folder comes first
+    EXPECT_EQ(DefaultIgnoreFilePathFor(bin, {}), installed);
+    test::WriteFile(besideProgram, "IgnoreElement=c\n");
+    EXPECT_EQ(DefaultIgnoreFilePathFor(bin, given), besideProgram);  // and the program's own folder first of all
+
+    // The real program's folder is the test program's, which has none.
+    EXPECT_EQ(DefaultIgnoreFilePath(), ExecutableDir() + "/" + kDefaultIgnoreFileName);
 }
 
 }  // namespace
