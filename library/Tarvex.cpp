@@ -3,6 +3,7 @@
 #include "engine/model/TreeWalk.h"
 #include "library/Arguments.h"
 #include "output/Output.h"
+#include "platform/Cores.h"
 #include "platform/Url.h"
 
 #include <thread>
@@ -114,9 +115,10 @@ int Tarvex::LoadBoth(std::u16string_view first, std::u16string_view second)
 bool Tarvex::CanLoadInParallel(std::u16string_view first, std::u16string_view second) const
 {
     // Rules and keys are looked up by the ids of the one name table while loading; log files
-    // and the Debug line are written at once; addresses are fetched one at a time.
+    // and the Debug line are written at once; addresses are fetched one at a time. On one usable
+    // core the two loads would only take turns.
     const IgnoreRuleTable& ignore = m_rules.IgnoreRules();
-    return std::thread::hardware_concurrency() > 1 && !IsNetworkUrl(first) && !IsNetworkUrl(second)
+    return UsableCores() > 1 && !IsNetworkUrl(first) && !IsNetworkUrl(second)
         && !m_options.LogErrorMessages && !m_options.Debug && ignore.Count() == 0
         && ignore.CommonIgnored().attributeCount == 0 && m_rules.KeyElements().Count() == 0
         && !m_rules.KeyAttribute().IsSet();

@@ -4,6 +4,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/CodePages.h"
+#include "platform/Cores.h"
 #include "platform/FileStore.h"
 #include "platform/MemoryStore.h"
 #include "platform/MessageOutput.h"

@@ -1,5 +1,7 @@
 #include "engine/loader/EventPipe.h"
 
+#include "platform/Cores.h"
+
 #include <utility>
 
 namespace velmark {
@@ -20,8 +22,10 @@ EventPipe::~EventPipe() { Finish(); }
 void EventPipe::Hand()
 {
     if (!m_thread.joinable()) {
-        if (m_handed < kInlineBatches) {
-            ++m_handed;
+        if (m_handed == 0)
+            m_ownThread = UsableCores() > 1;
+        if (m_handed < kInlineBatches || !m_ownThread) {
+            m_handed += m_handed < kInlineBatches ? 1 : 0;
             m_apply(m_current);
             m_current.Clear();
             return;

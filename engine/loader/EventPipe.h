@@ -1,7 +1,8 @@
 #pragma once
 // Carries the parser's events to the tree builder in batches. A small document is built on the
 // parser's own thread, batch by batch; once a document has filled a few batches the builder moves
-// to a thread of its own, so parsing and building run side by side on large documents. Either
+// to a thread of its own, so parsing and building run side by side on large documents (unless the
+// process may use only one core, where the two would only take turns). Either
 // way the builder sees every event once and in document order, and nothing of the builder runs
 // on the parser's thread while the builder thread exists (messages and callbacks stay with the
 // caller).
@@ -68,6 +69,7 @@ private:
     std::function<bool()> m_spare;
     EventBatch m_current;  // the parser's alone
     unsigned m_handed = 0;
+    bool m_ownThread = true;  // whether this document's builder may move to a thread of its own
 
     // Shared with the builder thread, on lines of their own.
     alignas(128) std::thread m_thread;

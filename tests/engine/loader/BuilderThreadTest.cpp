@@ -6,11 +6,14 @@
 #include "engine/model/NameTable.h"
 #include "engine/model/XMLTree.h"
 #include "engine/options/CompareOptions.h"
+#include "platform/Cores.h"
 #include "platform/MessageOutput.h"
 
 #include "../TestUtil.h"
 
 #include <gtest/gtest.h>
+
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -45,7 +48,35 @@ std::string BigDocument(const std::string& tail = "</r>")
     return xml + tail;
 }
 
-TEST(EventPipe, BuildsEveryBatchInOrderAndMovesToAThreadOnlyForLargeInput)
+// Narrows the calling thread to one core of its affinity mask while it lives.
+class OneCore {
+public:
+    OneCore()
+    {
+        m_ok = sched_getaffinity(0, sizeof m_saved, &m_saved) == 0;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; m_ok && cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &m_saved)) {
+                CPU_SET(cpu, &one);
+                m_ok = sched_setaffinity(0, sizeof one, &one) == 0;
+                return;
+            }
+        }
+    }
+    ~OneCore()
+    {
+        if (m_ok)
+            sched_setaffinity(0, sizeof m_saved, &m_saved);
+    }
+    bool Ok() const { return m_ok; }
+
+private:
+    cpu_set_t m_saved;
+    bool m_ok = false;
+};
+
+void BuildEveryBatchInOrder(size_t expectedThreadsOfALargeInput)
 {
     std::vector<uint32_t> seen;
     std::set<std::thread::id> threads;
@@ -82,7 +113,20 @@ TEST(EventPipe, BuildsEveryBatchInOrderAndMovesToAThreadOnlyForLargeInput)
     for (uint32_t i = 0; i < count; ++i)
         if (seen[i] != i)
             FAIL() << "event " << i << " came as " << seen[i];
-    EXPECT_EQ(threads.size(), 2u);
+    EXPECT_EQ(threads.size(), expectedThreadsOfALargeInput);
+}
+
+TEST(EventPipe, BuildsEveryBatchInOrderAndMovesToAThreadOnlyForLargeInput)
+{
+    BuildEveryBatchInOrder(UsableCores() > 1 ? 2u : 1u);
+}
+
+TEST(EventPipe, OnOneUsableCoreEveryBatchIsBuiltOnTheParsersThread)
+{
+    const OneCore narrowed;
+    ASSERT_TRUE(narrowed.Ok());
+    ASSERT_EQ(UsableCores(), 1u);
+    BuildEveryBatchInOrder(1u);
 }
 
 TEST(EventPipe, FlushWakesASleepingBuilderForFewerBatchesThanAWakeUpWaitsFor)
@@ -128,6 +172,8 @@ TEST(EventPipe, FlushWakesASleepingBuilderForFewerBatchesThanAWakeUpWaitsFor)
 
 TEST(EventPipe, ParserDoesSpareWorkWhileTheBuilderIsBehind)
 {
+    if (UsableCores() == 1)
+        GTEST_SKIP() << "with one usable core the builder has no thread of its own";
     const std::thread::id caller = std::this_thread::get_id();
     std::vector<uint32_t> seen;
     std::atomic<int> spareCalls{0};
