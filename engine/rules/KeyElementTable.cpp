@@ -72,6 +72,9 @@ bool KeyElementTable::IsKeyElement(const XMLNode& element) const
 
 bool KeyElementTable::IsKeyChild(const XMLNode& child, const XMLNode& parent) const
 {
+    // Asked for every element of a load: without keys the path keys are not worked out.
+    if (m_entries.empty())
+        return false;
     return IndexOf(KeyOf(child), KeyOf(parent)) >= 0;
 }
 

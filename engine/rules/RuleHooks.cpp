@@ -46,6 +46,9 @@ void RuleHooks::ElementEnded(XMLNode& element, const LoadRule& rule)
 {
     if (!m_resolveWhileLoading)
         return;
+    // Without a rule a counted element with no ignore flags of its own stays as it is.
+    if (!rule.rule && element.ignoreState == kCompared && !(element.ignoreFlags & 0x0F))
+        return;
     if (m_rules.ResolveWithRule(element, kCompared, RuleOf(rule)) == kCompared)
         return;
     // Descendants under an element ignored already were marked at its end tag: skip them.
