@@ -29,6 +29,9 @@ class CallInspector {
 public:
     virtual ~CallInspector() = default;
     // Called once after a full comparison (never after a failed load), under the library's lock.
+    // Every pair of elements that differ is linked and marked, and so is every element without a
+    // partner; below a pair of identical elements nothing need be linked (such subtrees may have
+    // been counted whole), so an inspector looks into a pair only when it is not identical.
     virtual void Inspect(const ComparedCall& call) = 0;
 };
 

@@ -233,11 +233,10 @@ ReportFigures Tarvex::CompareDocuments()
         m_comparison.CompareSummariesOnly(first, second);
         figures.elementTotal = 2;
     } else {
-        // Unless a result document or an inspector reads the marks of every element, identical
-        // subtrees are counted rather than walked. Documents loaded by this call carry no marks;
-        // without ignore rules no element of them is ignored.
-        const bool countersOnly = !m_settings.WriteResult() && !(m_extras && m_extras->inspector)
-            && m_rules.IgnoreRules().Count() == 0;
+        // Unless a result document reads the marks of every element, identical subtrees are
+        // counted rather than walked (an inspector looks only into pairs that differ). Documents
+        // loaded by this call carry no marks; without ignore rules no element of them is ignored.
+        const bool countersOnly = !m_settings.WriteResult() && m_rules.IgnoreRules().Count() == 0;
         if (countersOnly)
             m_comparison.CompareForCounters(first, second);
         else

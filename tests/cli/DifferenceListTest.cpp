@@ -120,6 +120,48 @@ TEST_F(DifferenceList, ShowAndJsonOfSmallPairs)
     }
 }
 
+// Without a result document identical subtrees are counted, not walked; the list must not
+// change for it. A result document makes the comparison walk every pair.
+TEST_F(DifferenceList, ListIsTheSameWhetherIdenticalSubtreesAreWalkedOrCounted)
+{
+    // Sections of records, nested three deep; the second file moves some records and sections,
+    // and changes, drops and adds a few elements in places.
+    std::string first = "<r>\n", second = "<r>\n";
+    auto record = [](int s, int i, bool edited) {
+        const std::string n = std::to_string(s * 100 + i);
+        return "<rec id=\"" + n + "\"><t>title " + n + "</t><lines><line q=\"" + std::to_string(i % 3) + "\">" +
+               (edited ? "changed" : "item " + n) + "</line><line q=\"1\">x</line></lines></rec>\n";
+    };
+    for (int s = 0; s < 12; ++s) {
+        std::string a = "<sec n=\"" + std::to_string(s % 4) + "\">\n", b = a;
+        for (int i = 0; i < 9; ++i) {
+            a += record(s, i, false);
+            const int j = s % 3 == 0 ? 8 - i : i;  // every third section in reverse order
+            if (s == 5 && j == 4)
+                continue;  // a record deleted
+            b += record(s, j, s == 7 && j == 2);
+            if (s == 9 && j == 6)
+                b += "<note>added</note>\n";
+        }
+        first += a + "</sec>\n";
+        second += (s == 2 ? b.substr(0, b.size() - 1) + "<extra/>\n" : b) + "</sec>\n";
+    }
+    const auto [a, b] = Pair(first + "</r>\n", second + "</r>\n");
+    for (const std::vector<std::string>& order : {std::vector<std::string>{}, std::vector<std::string>{"--keep-order"}}) {
+        std::vector<std::string> counted = order, walked = order;
+        counted.insert(counted.end(), {"--format", "json", a, b});
+        walked.insert(walked.end(), {"--format", "json", a, b, (m_dir / "result.xml").string()});
+        const Outcome countedRun = Tarvex(counted);
+        const Outcome walkedRun = Tarvex(walked);
+        EXPECT_EQ(countedRun.status, 1);
+        EXPECT_EQ(walkedRun.status, countedRun.status);
+        EXPECT_NE(countedRun.out.find("\"kind\": \"changed\""), std::string::npos) << countedRun.out;
+        EXPECT_NE(countedRun.out.find("\"kind\": \"deleted\""), std::string::npos);
+        EXPECT_NE(countedRun.out.find("\"kind\": \"added\""), std::string::npos);
+        EXPECT_EQ(DifferenceLines(countedRun.out), DifferenceLines(walkedRun.out));
+    }
+}
+
 TEST_F(DifferenceList, JsonFollowsItsSchemaAndJunitIsXml)
 {
     const auto [a, b] = Pair("<r>\n<v k=\"1\">&#x9b;old</v>\n<gone/>\n</r>", "<r>\n<v k=\"2\">new</v>\n<new/>\n</r>");
