@@ -6,6 +6,8 @@
 #include "platform/Cores.h"
 #include "platform/Url.h"
 
+#include <algorithm>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -265,6 +267,26 @@ void Tarvex::Inspect(const ReportFigures& figures)
     m_extras->inspector->Inspect(call);
 }
 
+// Giving back the pages of two large documents takes a while; unmapping them takes turns on the
+// process's memory map, but discarding their pages does not, so with a second core each document
+// discards its own pages on a thread of its own before both are unmapped.
+void Tarvex::ReleaseDocuments()
+{
+    constexpr size_t kRecordsWorthASecondThread = 100000;  // about 18 MB of records
+    if (UsableCores() > 1
+        && std::min(m_documents[0].RecordsAllocated(), m_documents[1].RecordsAllocated()) >= kRecordsWorthASecondThread) {
+        try {
+            std::thread beside([this] { m_documents[1].DiscardPages(); });
+            m_documents[0].DiscardPages();
+            beside.join();
+        } catch (const std::system_error&) {
+            // No thread to be had: the documents are released one after the other below.
+        }
+    }
+    m_documents[0].Clear();
+    m_documents[1].Clear();
+}
+
 void Tarvex::WriteResult(std::u16string_view result, uint32_t flags)
 {
     const ResultDocument document(m_options, m_comparison.Settings(), m_rules);
@@ -291,8 +313,7 @@ void Tarvex::WriteResult(std::u16string_view result, uint32_t flags)
 
 void Tarvex::EndOfCall(uint32_t flags)
 {
-    m_documents[0].Clear();
-    m_documents[1].Clear();
+    ReleaseDocuments();
     m_comparison.ResetCounters();
     m_report.clear();
     m_reportBuilt = false;

@@ -71,6 +71,7 @@ private:
     void WriteResult(std::u16string_view result, uint32_t flags);
     void Inspect(const ReportFigures& figures);
     void EndOfCall(uint32_t flags);
+    void ReleaseDocuments();
     void ReleaseKept();
 
     std::mutex m_mutex;

@@ -42,6 +42,12 @@ void PageBlock::Prefault()
         bytes[at] = 0;
 }
 
+void PageBlock::Discard() noexcept
+{
+    if (m_data)
+        madvise(m_data, m_size, MADV_DONTNEED);
+}
+
 PageBlock::~PageBlock() { Release(); }
 
 PageBlock::PageBlock(PageBlock&& other) noexcept

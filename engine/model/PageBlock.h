@@ -22,6 +22,8 @@ public:
 
     // Has the system fill in every page now, so later writes find them present.
     void Prefault();
+    // Gives the pages back to the system; the block stays reserved, reading as zeros.
+    void Discard() noexcept;
 
     std::byte* Data() const { return m_data; }
     size_t Size() const { return m_size; }

@@ -67,6 +67,12 @@ char16_t* StringPool::Concat(std::u16string_view a, std::u16string_view b)
     return p;
 }
 
+void StringPool::DiscardPages() noexcept
+{
+    for (PageBlock& block : m_blocks)
+        block.Discard();
+}
+
 void StringPool::Clear()
 {
     m_blocks.clear();

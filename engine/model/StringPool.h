@@ -35,6 +35,8 @@ public:
     // A NUL-terminated string holding a then b.
     char16_t* Concat(std::u16string_view a, std::u16string_view b);
     void Clear();
+    // Gives the pages of every block back to the system (see XMLTree::DiscardPages).
+    void DiscardPages() noexcept;
     // Full-size blocks are taken from `reserve` when it has one prepared (see PageReserve); the
     // reserve outlives the pool's use of it.
     void UseReserve(PageReserve* reserve) { m_reserve = reserve; }

@@ -60,6 +60,13 @@ void EntityTable::Clear()
     m_entries.clear();
 }
 
+void XMLTree::DiscardPages() noexcept
+{
+    for (PageBlock& block : m_blocks)
+        block.Discard();
+    pool.DiscardPages();
+}
+
 void XMLTree::Clear()
 {
     root = nullptr;

@@ -113,6 +113,10 @@ public:
     // its threads when that thread has a moment to spare, as a page of memory is slow to provide
     // on first touch. Safe to call while another thread adds records.
     bool PrepareAhead() { return m_reserve.Fill(); }
+    // Gives the pages of the records and texts back to the system ahead of Clear, which then has
+    // only the empty blocks to unmap. Several trees may do this at once from different threads,
+    // where unmapping would take turns.
+    void DiscardPages() noexcept;
 
     // Number of records allocated, including released ones; for memory accounting.
     size_t RecordsAllocated() const { return m_recordsBefore + m_used; }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace velmark {
@@ -119,6 +120,39 @@ TEST_F(XMLTreeTest, TextCloneCopyAndRelease)
     EXPECT_EQ(r->firstChild, b);
     EXPECT_EQ(r->childCount, 1u);
     EXPECT_EQ(copy->partner, nullptr);  // the partner that pointed back is cleared
+}
+
+// Two large trees give their pages back side by side, as the library does at the end of a call;
+// each tree is then cleared and takes records again as a new one.
+TEST_F(XMLTreeTest, DiscardedPagesReadAsZeroUntilTheTreeIsCleared)
+{
+    XMLTree other;
+    const auto fill = [](XMLTree& tree) {
+        std::vector<XMLNode*> records;
+        for (int i = 0; i < 30000; ++i) {  // several full-size blocks of records and texts
+            XMLNode* n = tree.CreateDetached();
+            n->textLength = 7;
+            n->text = tree.pool.Copy(u"a text of some length, to fill the pool's blocks");
+            records.push_back(n);
+        }
+        return records;
+    };
+    const std::vector<XMLNode*> mine = fill(doc), theirs = fill(other);
+    std::thread beside([&] { other.DiscardPages(); });
+    doc.DiscardPages();
+    beside.join();
+    for (const std::vector<XMLNode*>* records : {&mine, &theirs}) {
+        for (const XMLNode* n : {records->front(), (*records)[records->size() / 2], records->back()}) {
+            EXPECT_EQ(n->textLength, 0u);
+            EXPECT_EQ(n->text, nullptr);
+        }
+    }
+    doc.Clear();
+    other.Clear();
+    XMLNode* r = Add(nullptr, u"r");
+    doc.AppendText(*r, u"new");
+    EXPECT_EQ(r->Text(), u"new");
+    EXPECT_EQ(doc.RecordsAllocated(), 1u);
 }
 
 // The editing commands' link surgery: each keeps the sibling list, lastChild and childCount
