@@ -273,8 +273,8 @@ void Tarvex::Inspect(const ReportFigures& figures)
 void Tarvex::ReleaseDocuments()
 {
     constexpr size_t kRecordsWorthASecondThread = 100000;  // about 18 MB of records
-    if (UsableCores() > 1
-        && std::min(m_documents[0].RecordsAllocated(), m_documents[1].RecordsAllocated()) >= kRecordsWorthASecondThread) {
+    if (std::min(m_documents[0].RecordsAllocated(), m_documents[1].RecordsAllocated()) >= kRecordsWorthASecondThread
+        && UsableCores() > 1) {
         try {
             std::thread beside([this] { m_documents[1].DiscardPages(); });
             m_documents[0].DiscardPages();

@@ -117,10 +117,10 @@ std::string DefaultIgnoreFilePath(const std::string& fallbackFolder)
     return DefaultIgnoreFilePathFor(ExecutableDir(), fallbackFolder);
 }
 
-std::string DefaultIgnoreFilePathFor(const std::string& executableDir, const std::string& fallbackFolder)
+std::string DefaultIgnoreFilePathFor(const std::string& programFolder, const std::string& fallbackFolder)
 {
     const std::string besideProgram =
-        executableDir.empty() ? std::string() : executableDir + "/" + kDefaultIgnoreFileName;
+        programFolder.empty() ? std::string() : programFolder + "/" + kDefaultIgnoreFileName;
     const std::string inFallback =
         fallbackFolder.empty() ? std::string() : fallbackFolder + "/" + kDefaultIgnoreFileName;
     if (!besideProgram.empty() && Exists(besideProgram))
@@ -131,7 +131,7 @@ std::string DefaultIgnoreFilePathFor(const std::string& executableDir, const std
     // An installed program: the data folder of its own installation (found from the program, so
     // a moved installation works too), then the folder it was configured with.
     const std::string installed[] = {
-        executableDir.empty() ? std::string() : executableDir + "/" VELMARK_DATA_DIR_FROM_BIN "/" + kDefaultIgnoreFileName,
+        programFolder.empty() ? std::string() : programFolder + "/" VELMARK_DATA_DIR_FROM_BIN "/" + kDefaultIgnoreFileName,
         std::string(VELMARK_DATA_DIR "/") + kDefaultIgnoreFileName};
     for (const std::string& path : installed) {
         if (!path.empty() && Exists(path))
