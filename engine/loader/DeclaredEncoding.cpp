@@ -42,6 +42,13 @@ std::string EncodingValue(const std::string& declaration)
 
 }  // namespace
 
+std::string DeclaredEncoding::NameInDeclaration(std::string_view bytes)
+{
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    return bytes.starts_with("<?") ? EncodingValue(DeclarationText(bytes, 0, 1)) : std::string();
+}
+
 DeclaredEncoding DeclaredEncoding::Sense(std::string_view bytes)
 {
     DeclaredEncoding sensed;

@@ -23,6 +23,9 @@ struct DeclaredEncoding {
     // are enough for any declaration). UTF-16 without a byte order mark is read in the byte
     // order its first characters show, whichever UTF-16 name it declares.
     static DeclaredEncoding Sense(std::string_view firstBytes);
+    // The encoding name of an XML declaration written in single bytes at the very start of
+    // `firstBytes` (a UTF-8 byte order mark before it aside), or empty.
+    static std::string NameInDeclaration(std::string_view firstBytes);
 };
 
 }  // namespace velmark

@@ -10,6 +10,7 @@
 #include "engine/loader/NetFetch.h"
 #include "engine/loader/ParserMemory.h"
 #include "engine/loader/RegularFile.h"
+#include "engine/loader/SchemaHints.h"
 #include "engine/loader/XercesRuntime.h"
 #include "engine/model/XMLTree.h"
 #include "engine/options/CompareOptions.h"
@@ -82,6 +83,9 @@ struct Loader::Impl : InputMeter {
     LoadOutcome Run(const xercesc::InputSource& source, std::u16string_view systemId, uint64_t inputBytes,
                     XMLTree& document);
     LoadOutcome Outcome(bool exception) const;
+    // Schema processing stays on only for a document that may make use of it (SchemaHints.h);
+    // `mayUseSchemas` reads the document's bytes, and is asked only when the setting is on.
+    void LeaveSchemasOffUnlessUsed(const std::function<bool()>& mayUseSchemas);
 
     void AddInput(uint64_t bytes) override
     {
@@ -161,6 +165,15 @@ void Loader::ConfigureParser()
     m_impl->security.setEntityExpansionLimit(m_impl->limits.maxEntityExpansions);
     r.setProperty(XMLUni::fgXercesSecurityManager, &m_impl->security);
     XercesRuntime::AllowNonPrintableChars(o.AllowNonPrintableChars != 0);
+}
+
+void Loader::Impl::LeaveSchemasOffUnlessUsed(const std::function<bool()>& mayUseSchemas)
+{
+    const CompareOptions& o = *session.options;
+    const bool externalSchema = o.SchemaValidation == SchemaValidationValue::Always && o.UseExternalSchema &&
+                                o.SchemaLocation().IsSchemaFile();
+    if (o.DoSchema && !externalSchema && !mayUseSchemas())
+        reader->setFeature(xercesc::XMLUni::fgXercesSchema, false);
 }
 
 LoadOutcome Loader::Impl::Outcome(bool exception) const
@@ -255,12 +268,15 @@ LoadOutcome Loader::LoadDocument(std::u16string_view path, XMLTree& document)
                 d.logName.clear();
             return LoadOutcome::Stopped;
         }
+        d.LeaveSchemasOffUnlessUsed([&] { return MayUseSchemas(fetched.body); });
         const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(fetched.body.data()),
                                                 fetched.body.size(), systemId.c_str(), false);
         return d.Run(source, systemId, fetched.body.size(), document);
     }
     // The file reports its own size when the parser opens it.
-    const RegularFileInputSource source(NativeFromPath(path), systemId.c_str());
+    std::string native = NativeFromPath(path);
+    d.LeaveSchemasOffUnlessUsed([&] { return FileMayUseSchemas(native); });
+    const RegularFileInputSource source(std::move(native), systemId.c_str());
     return d.Run(source, systemId, 0, document);
 }
 
@@ -272,6 +288,7 @@ LoadOutcome Loader::LoadBuffer(std::string_view bytes, std::u16string_view syste
     d.logName.clear();
     if (d.session.options->LogErrorMessages && !systemId.empty())
         d.logName = std::u16string(systemId) + u".log";
+    d.LeaveSchemasOffUnlessUsed([&] { return MayUseSchemas(bytes); });
     const std::u16string id(systemId);
     const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(),
                                             id.c_str(), false);
