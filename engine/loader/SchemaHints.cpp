@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -22,6 +23,8 @@ constexpr std::string_view kDoctype = "<!DOCTYPE";
 // How far back from a character reference the start of its tag is looked for; a reference
 // further into a tag than this counts as one that may spell the namespace name.
 constexpr size_t kTagReach = 64 * 1024;
+// Bytes scanned between two calls of the caller's check.
+constexpr size_t kScanChunk = 16 << 20;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -106,37 +109,49 @@ bool Hint(std::string_view bytes, size_t at)
 
 bool IsCandidate(char c) { return c == '!' || c == '&' || c == 'X'; }
 
-}  // namespace
-
-bool MayUseSchemas(std::string_view bytes)
+// Whether bytes[from, to) start a hint; a hint found there may reach past `to`.
+bool HintIn(std::string_view bytes, size_t from, size_t to)
 {
-    if (!ReadsAsAscii(bytes))
-        return true;
     const char* const data = bytes.data();
-    const size_t size = bytes.size();
-    size_t at = 0;
+    size_t at = from;
 #if defined(__SSE2__)
     // The three candidate bytes are rare in most documents: sixteen bytes are looked at at once.
     const __m128i bang = _mm_set1_epi8('!');
     const __m128i amp = _mm_set1_epi8('&');
     const __m128i x = _mm_set1_epi8('X');
-    for (; at + 16 <= size; at += 16) {
+    for (; at + 16 <= to; at += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
         const __m128i hits =
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, bang), _mm_cmpeq_epi8(chunk, amp)), _mm_cmpeq_epi8(chunk, x));
         unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
         while (mask) {
-            const size_t hit = at + static_cast<size_t>(__builtin_ctz(mask));
-            if (Hint(bytes, hit))
+            if (Hint(bytes, at + static_cast<size_t>(__builtin_ctz(mask))))
                 return true;
             mask &= mask - 1;
         }
     }
 #endif
-    for (; at < size; ++at)
+    for (; at < to; ++at)
         if (IsCandidate(data[at]) && Hint(bytes, at))
             return true;
     return false;
+}
+
+}  // namespace
+
+bool MayUseSchemas(std::string_view bytes, const std::function<bool(size_t, size_t)>& ready)
+{
+    for (size_t from = 0;; from += kScanChunk) {
+        const size_t to = std::min(bytes.size(), from + kScanChunk);
+        if (ready && !ready(from, to))
+            return true;
+        if (from == 0 && !ReadsAsAscii(bytes))
+            return true;
+        if (HintIn(bytes, from, to))
+            return true;
+        if (to == bytes.size())
+            return false;
+    }
 }
 
 bool FileMayUseSchemas(const std::string& path)
@@ -145,12 +160,29 @@ bool FileMayUseSchemas(const std::string& path)
     if (!file.Ok())
         return true;
     bool may = true;
-    if (file.size > 0) {
-        void* mapped = ::mmap(nullptr, file.size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.fd, 0);
-        if (mapped != MAP_FAILED) {
-            may = MayUseSchemas(std::string_view(static_cast<const char*>(mapped), file.size));
-            ::munmap(mapped, file.size);
-        }
+    void* mapped = file.size > 0 ? ::mmap(nullptr, file.size, PROT_READ, MAP_PRIVATE, file.fd, 0) : MAP_FAILED;
+    if (mapped != MAP_FAILED) {
+        auto* const base = static_cast<unsigned char*>(mapped);
+        const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+        std::vector<unsigned char> resident;
+        // Only a file the system holds in memory is read here: the parser reads it anyway, and a
+        // file read from the disk twice, or one too large to stay in memory, would cost more
+        // than schema processing saves. The pages of each stretch are mapped in one call.
+        const auto inMemory = [&](size_t from, size_t to) {
+            resident.resize((to - from + page - 1) / page);
+            if (::mincore(base + from, to - from, resident.data()) != 0)
+                return false;
+            const size_t present =
+                static_cast<size_t>(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
+            if (present * 10 < resident.size() * 9)
+                return false;
+#ifdef MADV_POPULATE_READ
+            ::madvise(base + from, to - from, MADV_POPULATE_READ);
+#endif
+            return true;
+        };
+        may = MayUseSchemas(std::string_view(reinterpret_cast<const char*>(base), file.size), inMemory);
+        ::munmap(mapped, file.size);
     }
     ::close(file.fd);
     return may;

@@ -12,14 +12,19 @@
 //   - it does not spell "XMLSchema-instance", and
 //   - no tag that declares a namespace holds a character reference (the one way left to spell
 //     that name).
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace velmark {
 
-bool MayUseSchemas(std::string_view bytes);
+// `ready`, when given, is asked before each stretch [from, to) of the bytes is read; when it
+// answers false the document may use schemas.
+bool MayUseSchemas(std::string_view bytes, const std::function<bool(size_t from, size_t to)>& ready = {});
 
-// The same for the file at `path` (UTF-8), read through a mapping; true when it cannot be read.
+// The same for the file at `path` (UTF-8), read through a mapping, and only while the system
+// holds it in memory already; true when it cannot be read, or not without the disk.
 bool FileMayUseSchemas(const std::string& path);
 
 }  // namespace velmark

@@ -6,10 +6,42 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace velmark {
 namespace {
+
+// Drops the file's pages from the system's memory; false when the file system keeps them (a
+// memory file system does).
+bool Evict(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    ::fsync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    struct stat st{};
+    ::fstat(fd, &st);
+    const size_t size = static_cast<size_t>(st.st_size);
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (mapped == MAP_FAILED)
+        return false;
+    std::vector<unsigned char> pages((size + 4095) / 4096);
+    const bool evicted = ::mincore(mapped, size, pages.data()) == 0 &&
+                         std::none_of(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; });
+    ::munmap(mapped, size);
+    return evicted;
+}
 
 TEST(SchemaHints, OnlyDocumentsThatCannotNameTheInstanceNamespaceGoWithout)
 {
@@ -51,6 +83,27 @@ TEST(SchemaHints, OnlyDocumentsThatCannotNameTheInstanceNamespaceGoWithout)
     }
 }
 
+TEST(SchemaHints, LongDocumentsAreReadInStretchesTheCallerMayRefuse)
+{
+    constexpr size_t kStretch = size_t(16) << 20;
+    std::string bytes = "<r>" + std::string(2 * kStretch + 1000, 'x') + "</r>";
+    std::vector<std::pair<size_t, size_t>> asked;
+    const auto record = [&](size_t from, size_t to) {
+        asked.emplace_back(from, to);
+        return true;
+    };
+    EXPECT_FALSE(MayUseSchemas(bytes, record));
+    const std::vector<std::pair<size_t, size_t>> stretches = {
+        {0, kStretch}, {kStretch, 2 * kStretch}, {2 * kStretch, bytes.size()}};
+    EXPECT_EQ(asked, stretches);
+
+    EXPECT_TRUE(MayUseSchemas(bytes, [](size_t from, size_t) { return from < kStretch; }));
+
+    // A name that starts in one stretch and ends in the next is found.
+    bytes.replace(kStretch - 5, 18, "XMLSchema-instance");
+    EXPECT_TRUE(MayUseSchemas(bytes));
+}
+
 TEST(SchemaHints, FilesAreReadWholeAndUnreadableOnesKeepSchemas)
 {
     test::ScratchFolder folder;
@@ -60,6 +113,12 @@ TEST(SchemaHints, FilesAreReadWholeAndUnreadableOnesKeepSchemas)
     EXPECT_TRUE(FileMayUseSchemas(folder.Write("empty.xml", "")));
     EXPECT_TRUE(FileMayUseSchemas(folder / "missing.xml"));
     EXPECT_TRUE(FileMayUseSchemas(folder.Path()));
+
+    // A file the system does not hold in memory is left to the parser, which reads it once.
+    const std::string cold = folder.Write("cold.xml", large);
+    if (Evict(cold)) {
+        EXPECT_TRUE(FileMayUseSchemas(cold));
+    }
 }
 
 }  // namespace
