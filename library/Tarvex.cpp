@@ -5,6 +5,9 @@
 #include "output/Output.h"
 #include "platform/Cores.h"
 #include "platform/Url.h"
+#include "platform/Utf.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <system_error>
@@ -12,6 +15,24 @@
 #include <unordered_map>
 
 namespace velmark {
+
+namespace {
+
+// Starting a thread for the second load and handing its messages over costs more than the load
+// of a small file takes (measured: a series of small pairs ran nearly twice as long side by side):
+// two files load side by side only when the smaller of them holds this many bytes.
+constexpr uint64_t kParallelFloor = 64 * 1024;
+
+// The size of a regular file, or 0.
+uint64_t FileBytes(std::u16string_view path)
+{
+    struct stat st{};
+    if (::stat(NativeFromPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return static_cast<uint64_t>(st.st_size);
+}
+
+}  // namespace
 
 Tarvex::Tarvex()
 {
@@ -118,12 +139,13 @@ bool Tarvex::CanLoadInParallel(std::u16string_view first, std::u16string_view se
 {
     // Rules and keys are looked up by the ids of the one name table while loading; log files
     // and the Debug line are written at once; addresses are fetched one at a time. On one usable
-    // core the two loads would only take turns.
+    // core the two loads would only take turns, and a small file is loaded sooner than a thread
+    // is started for it.
     const IgnoreRuleTable& ignore = m_rules.IgnoreRules();
-    return UsableCores() > 1 && !IsNetworkUrl(first) && !IsNetworkUrl(second)
-        && !m_options.LogErrorMessages && !m_options.Debug && ignore.Count() == 0
-        && ignore.CommonIgnored().attributeCount == 0 && m_rules.KeyElements().Count() == 0
-        && !m_rules.KeyAttribute().IsSet();
+    return !IsNetworkUrl(first) && !IsNetworkUrl(second) && !m_options.LogErrorMessages && !m_options.Debug
+        && ignore.Count() == 0 && ignore.CommonIgnored().attributeCount == 0 && m_rules.KeyElements().Count() == 0
+        && !m_rules.KeyAttribute().IsSet() && std::min(FileBytes(first), FileBytes(second)) >= kParallelFloor
+        && UsableCores() > 1;
 }
 
 int Tarvex::LoadInParallel(std::u16string_view first, std::u16string_view second)

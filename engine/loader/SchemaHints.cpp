@@ -4,6 +4,7 @@
 #include "engine/loader/RegularFile.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,8 @@ constexpr std::string_view kDoctype = "<!DOCTYPE";
 // How far back from a character reference the start of its tag is looked for; a reference
 // further into a tag than this counts as one that may spell the namespace name.
 constexpr size_t kTagReach = 64 * 1024;
+// Files shorter than this are left to the parser as they are.
+constexpr size_t kSmallFile = 64 * 1024;
 // Bytes scanned between two calls of the caller's check.
 constexpr size_t kScanChunk = 16 << 20;
 
@@ -156,6 +159,10 @@ bool MayUseSchemas(std::string_view bytes, const std::function<bool(size_t, size
 
 bool FileMayUseSchemas(const std::string& path)
 {
+    // A small file costs more to open and map once more than schema processing costs its parse.
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0 || st.st_size < static_cast<off_t>(kSmallFile))
+        return true;
     const OpenedFile file = OpenRegularFile(path);
     if (!file.Ok())
         return true;

@@ -24,7 +24,8 @@ namespace velmark {
 bool MayUseSchemas(std::string_view bytes, const std::function<bool(size_t from, size_t to)>& ready = {});
 
 // The same for the file at `path` (UTF-8), read through a mapping, and only while the system
-// holds it in memory already; true when it cannot be read, or not without the disk.
+// holds it in memory already; true when it cannot be read, or not without the disk, and for a
+// file under 64 KB, whose parse gains less than one more opening of it costs.
 bool FileMayUseSchemas(const std::string& path);
 
 }  // namespace velmark

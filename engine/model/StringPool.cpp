@@ -30,7 +30,9 @@ void* StringPool::Carve(size_t bytes, size_t align)
 
 void StringPool::OpenBlock(size_t size)
 {
-    PageBlock prepared = m_reserve && size == kLastBlockSize ? m_reserve->Take() : PageBlock();
+    PageBlock prepared = m_reserve && size == kLastBlockSize ? m_reserve->Take()
+                         : m_blocks.empty()                  ? std::move(m_spareFirst)
+                                                             : PageBlock();
     if (prepared.Size() == size) {
         m_blocks.push_back(std::move(prepared));
     } else {
@@ -75,6 +77,10 @@ void StringPool::DiscardPages() noexcept
 
 void StringPool::Clear()
 {
+    // A series of small documents reuses the first block instead of having the system provide
+    // fresh pages for each one.
+    if (!m_blocks.empty() && m_blocks.front().Size() == kFirstBlockSize)
+        m_spareFirst = std::move(m_blocks.front());
     m_blocks.clear();
     m_large.clear();
     m_cursor = nullptr;

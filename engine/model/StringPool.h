@@ -47,6 +47,7 @@ private:
     void OpenBlock(size_t size);
 
     std::vector<PageBlock> m_blocks;
+    PageBlock m_spareFirst;  // the first block, kept through Clear for the next document
     PageReserve* m_reserve = nullptr;
     std::vector<std::unique_ptr<std::byte[]>> m_large;
     std::byte* m_cursor = nullptr;

@@ -79,6 +79,8 @@ void XMLTree::Clear()
     doctypeSystemId.clear();
     entities.Clear();
     pool.Clear();
+    if (!m_blocks.empty() && m_blocks.front().Size() == kFirstBlockBytes)
+        m_spareFirst = std::move(m_blocks.front());
     m_blocks.clear();
     m_reserve.Clear();
     m_used = 0;
@@ -93,7 +95,9 @@ XMLNode* XMLTree::NewRecord()
     if (m_used == m_capacity) {
         const size_t bytes =
             m_blocks.empty() ? kFirstBlockBytes : std::min(m_blocks.back().Size() * 2, kLastBlockBytes);
-        PageBlock prepared = bytes == kLastBlockBytes ? m_reserve.Take() : PageBlock();
+        PageBlock prepared = bytes == kLastBlockBytes ? m_reserve.Take()
+                             : m_blocks.empty()       ? std::move(m_spareFirst)
+                                                      : PageBlock();
         if (prepared.Size() == bytes) {
             m_blocks.push_back(std::move(prepared));
         } else {

@@ -140,6 +140,10 @@ private:
     } m_groupScratch;
 
     std::vector<PageBlock> m_blocks;
+    // The first block of the last document, kept through Clear for the next one: a series of
+    // small documents would otherwise have the system provide and take back the same pages for
+    // every one of them. Its records are constructed anew before use.
+    PageBlock m_spareFirst;
     size_t m_used = 0;           // records handed out from the last block
     size_t m_capacity = 0;       // records the last block holds
     size_t m_recordsBefore = 0;  // records in the earlier blocks

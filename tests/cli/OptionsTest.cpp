@@ -178,6 +178,15 @@ namespace {
 
 using namespace velmark::test;
 
+// A copy of `source` in `folder` large enough for the two files of a call to load side by side
+// (from 64 KB on): the document, then a long comment.
+std::string Beside(const fs::path& folder, const fs::path& source, const std::string& name)
+{
+    const fs::path path = folder / name;
+    WriteFile(path, ReadFile(source) + "\n<!--" + std::string(64 * 1024, ' ') + "-->\n");
+    return path.string();
+}
+
 // The JSON document without its "lists" line.
 std::string WithoutLists(std::string json)
 {
@@ -190,8 +199,8 @@ std::string WithoutLists(std::string json)
 TEST_F(Cli, SecondFileLoadedBesideTheFirstGivesTheSameResult)
 {
     // An ignore rule that matches nothing makes the two files load one after the other.
-    const std::string first = (fs::path(VELMARK_FIXTURES) / "options-first.xml").string();
-    const std::string second = (fs::path(VELMARK_FIXTURES) / "options-second.xml").string();
+    const std::string first = Beside(m_dir, fs::path(VELMARK_FIXTURES) / "options-first.xml", "first.xml");
+    const std::string second = Beside(m_dir, fs::path(VELMARK_FIXTURES) / "options-second.xml", "second.xml");
     const std::vector<std::vector<std::string>> optionSets = {
         {}, {"--keep-order"}, {"--ignore-case"}, {"--level", "fast"}, {"--batch"}};
     for (const std::vector<std::string>& options : optionSets) {
@@ -207,10 +216,11 @@ TEST_F(Cli, SecondFileLoadedBesideTheFirstGivesTheSameResult)
 
 TEST_F(Cli, MessagesOfTheFirstFileComeFirst)
 {
-    const fs::path bad1 = m_dir / "bad1.xml", bad2 = m_dir / "bad2.xml";
-    WriteFile(bad1, "<r><a></r>");
-    WriteFile(bad2, "<r><b></r>");
-    const std::string good = Fixture("shop.xml"), missing1 = (m_dir / "missing1.xml").string(),
+    WriteFile(m_dir / "bad1-source.xml", "<r><a></r>");
+    WriteFile(m_dir / "bad2-source.xml", "<r><b></r>");
+    const fs::path bad1 = Beside(m_dir, m_dir / "bad1-source.xml", "bad1.xml");
+    const fs::path bad2 = Beside(m_dir, m_dir / "bad2-source.xml", "bad2.xml");
+    const std::string good = Beside(m_dir, Fixture("shop.xml"), "shop.xml"), missing1 = (m_dir / "missing1.xml").string(),
                       missing2 = (m_dir / "missing2.xml").string();
     struct Case {
         const char* why;

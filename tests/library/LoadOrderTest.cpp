@@ -5,14 +5,32 @@
 namespace velmark::test {
 namespace {
 
-using LoadOrder = LibraryTest;
+class LoadOrder : public LibraryTest {
+protected:
+    // A copy of `source` large enough for the two files of a call to load side by side (from
+    // 64 KB on): the document, then a long comment.
+    std::string Beside(const std::string& source, const std::string& name)
+    {
+        const std::string path = m_dir / name;
+        WriteFile(path, ReadFile(source) + "\n<!--" + std::string(64 * 1024, ' ') + "-->\n");
+        return path;
+    }
+    int ComparePaths(const std::string& first, const std::string& second, uint32_t flags, const std::string& result,
+                     const std::string& settings = {})
+    {
+        return CompareXMLA(first.c_str(), second.c_str(), result.empty() ? nullptr : result.c_str(), flags,
+                           settings.empty() ? nullptr : settings.c_str());
+    }
+};
 
 TEST_F(LoadOrder, MessagesOfTheFirstFileComeFirst)
 {
     const std::string settings = Settings(BoxesOnly());
-    WriteFile(m_dir / "bad1.xml", "<r><a></r>");
-    WriteFile(m_dir / "bad2.xml", "<r><b></r>");
-    const std::string bad1 = m_dir / "bad1.xml", bad2 = m_dir / "bad2.xml", good = Fixture("shop.xml");
+    WriteFile(m_dir / "bad1-source.xml", "<r><a></r>");
+    WriteFile(m_dir / "bad2-source.xml", "<r><b></r>");
+    const std::string bad1 = Beside(m_dir / "bad1-source.xml", "bad1.xml");
+    const std::string bad2 = Beside(m_dir / "bad2-source.xml", "bad2.xml");
+    const std::string good = Beside(Fixture("shop.xml"), "shop.xml");
     struct Case {
         const char* why;
         std::string first, second;
@@ -43,19 +61,21 @@ TEST_F(LoadOrder, SameReportWhenLoadedOneAfterTheOther)
         {"half-first.xml", "half-second.xml"}, {"shop.xml", "shop-copy.xml"},
         // Names of the second file that take other ids after those of the first.
         {"names-first.xml", "names-second.xml"}};
-    for (const auto& [first, second] : pairs) {
-        SCOPED_TRACE(second);
+    for (const auto& [firstName, secondName] : pairs) {
+        SCOPED_TRACE(secondName);
+        const std::string first = Beside(Fixture(firstName), "first.xml");
+        const std::string second = Beside(Fixture(secondName), "second.xml");
         m_boxes.clear();
-        const int besideCode = Compare(first, second, 980, {}, beside);
-        const int afterCode = Compare(first, second, 980, {}, after);
+        const int besideCode = ComparePaths(first, second, 980, {}, beside);
+        const int afterCode = ComparePaths(first, second, 980, {}, after);
         EXPECT_EQ(besideCode, afterCode);
         ASSERT_EQ(m_boxes.size(), 2u);
         EXPECT_EQ(m_boxes[0].text, m_boxes[1].text);
         // A series keeps the names of its first call: the second call adds to them.
-        EXPECT_EQ(Compare(first, second, 980 | TARVEX_BATCH_MODE, m_dir / "r1.xml"), besideCode);
-        EXPECT_EQ(Compare(second, first, 980 | TARVEX_BATCH_MODE, m_dir / "r2.xml"), besideCode);
+        EXPECT_EQ(ComparePaths(first, second, 980 | TARVEX_BATCH_MODE, m_dir / "r1.xml"), besideCode);
+        EXPECT_EQ(ComparePaths(second, first, 980 | TARVEX_BATCH_MODE, m_dir / "r2.xml"), besideCode);
         ClearMem();
-        EXPECT_EQ(Compare(second, first, 980, m_dir / "r3.xml", beside), besideCode);
+        EXPECT_EQ(ComparePaths(second, first, 980, m_dir / "r3.xml", beside), besideCode);
         if (besideCode != TARVEX_IDENTICAL) {  // a series writes only when the files differ
             EXPECT_EQ(ReadFile(m_dir / "r2.xml"), ReadFile(m_dir / "r3.xml"));
         }

@@ -111,6 +111,7 @@ TEST(SchemaHints, FilesAreReadWholeAndUnreadableOnesKeepSchemas)
     EXPECT_FALSE(FileMayUseSchemas(folder.Write("plain.xml", large)));
     EXPECT_TRUE(FileMayUseSchemas(folder.Write("late.xml", large + "<!-- XMLSchema-instance -->")));
     EXPECT_TRUE(FileMayUseSchemas(folder.Write("empty.xml", "")));
+    EXPECT_TRUE(FileMayUseSchemas(folder.Write("small.xml", "<r/>")));
     EXPECT_TRUE(FileMayUseSchemas(folder / "missing.xml"));
     EXPECT_TRUE(FileMayUseSchemas(folder.Path()));
 

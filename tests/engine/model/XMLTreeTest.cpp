@@ -155,6 +155,28 @@ TEST_F(XMLTreeTest, DiscardedPagesReadAsZeroUntilTheTreeIsCleared)
     EXPECT_EQ(doc.RecordsAllocated(), 1u);
 }
 
+// A cleared tree builds its next document in the same first blocks: the records and texts of
+// the new document hold nothing of the old one's.
+TEST_F(XMLTreeTest, TheNextDocumentReusesTheFirstBlocksFreshly)
+{
+    XMLNode* old = Add(nullptr, u"r");
+    doc.AppendText(*old, u"old text");
+    old->partner = old;
+    old->childTextSig = 99;
+    old->ignoreState = kIgnoredEntire;
+    const void* firstRecord = old;
+    doc.Clear();
+    XMLNode* r = Add(nullptr, u"s");
+    EXPECT_EQ(static_cast<const void*>(r), firstRecord);
+    EXPECT_EQ(r->partner, nullptr);
+    EXPECT_EQ(r->childTextSig, 0u);
+    EXPECT_EQ(r->ignoreState, kCompared);
+    EXPECT_EQ(r->Text(), u"");
+    doc.AppendText(*r, u"new");
+    EXPECT_EQ(r->Text(), u"new");
+    EXPECT_EQ(doc.RecordsAllocated(), 1u);
+}
+
 // The editing commands' link surgery: each keeps the sibling list, lastChild and childCount
 // right wherever the element stands, and leaves no partner pointing into released records.
 TEST_F(XMLTreeTest, ReplaceInsertAndReleaseKeepTheLinks)
