@@ -102,6 +102,7 @@ int Run(const Arguments& args)
         request.kind = kinds[i];
         request.start = left.root;
         request.sourceRecord = DocumentRecord(left);
+        request.mayHoldVersion11Text = left.mayHoldVersion11Text || right.mayHoldVersion11Text;
         if (!document.SaveToFile(FromUtf8(paths[i].string()), request, errors, kLibrarySaveLocation)) return 1;
     }
     const double write = Seconds(start);

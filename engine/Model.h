@@ -5,6 +5,7 @@
 #include "engine/model/NameTable.h"
 #include "engine/model/StringPool.h"
 #include "engine/model/TreeWalk.h"
+#include "engine/model/Version11Text.h"
 #include "engine/model/XMLNode.h"
 #include "engine/model/XMLTree.h"
 #include "engine/options/CompareOptions.h"

@@ -318,6 +318,7 @@ void Tarvex::WriteResult(std::u16string_view result, uint32_t flags)
     request.sourceRecord = m_documentRecord;
     request.doctype = LibraryDoctype(m_documents[0], m_documents[1]);
     request.report = m_reportBuilt ? &m_report : nullptr;
+    request.mayHoldVersion11Text = m_documents[0].mayHoldVersion11Text || m_documents[1].mayHoldVersion11Text;
     m_settings.SyncRouter();
     if (!m_extras) {
         document.SaveToFile(result, request, m_router, kLibrarySaveLocation);  // a failure is reported, the code stands

@@ -2,6 +2,7 @@
 // The XML layer over the text writer: escaping, comments, the XML declaration and the
 // document type declaration. Result documents and saved elements are written through it.
 
+#include "engine/model/Version11Text.h"
 #include "platform/TextWriter.h"
 
 #include <string>
@@ -60,9 +61,5 @@ private:
     TextWriter& m_out;
     bool m_version11 = false;
 };
-
-// Whether a document's text or attribute text holds a control character that only version 1.1
-// allows (as a reference): U+0001 to U+001F except tab, line feed and carriage return.
-bool NeedsVersion11(std::u16string_view text);
 
 }  // namespace velmark

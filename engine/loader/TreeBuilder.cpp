@@ -5,6 +5,7 @@
 #include "engine/loader/Summaries.h"
 #include "engine/model/Hashing.h"
 #include "engine/model/NameTable.h"
+#include "engine/model/Version11Text.h"
 #include "engine/model/XMLTree.h"
 #include "engine/normalize/Normalize.h"
 #include "engine/options/CompareOptions.h"
@@ -65,6 +66,7 @@ void TreeBuilder::StartDocument(XMLTree& document)
     m_runStart = 0;
     m_runHasContent = false;
     m_progress = 0;
+    m_version11Text = false;
     m_published.store(0, std::memory_order_relaxed);
     m_notices.clear();
     m_attention.store(false, std::memory_order_relaxed);
@@ -277,6 +279,7 @@ void TreeBuilder::AddAttributes(XMLNode& node, const LoadRule& rule, EventReader
     if (!keep)
         return;
     m_attrText.pop_back();
+    m_version11Text = m_version11Text || NeedsVersion11(m_attrText);
     node.attrText = m_document->pool.Copy(m_attrText);
     node.attrTextLength = static_cast<uint32_t>(m_attrText.size());
 }
@@ -316,8 +319,10 @@ void TreeBuilder::FinishElement(OpenElement& open)
     if (!text.empty()) {
         if (text.size() > UINT32_MAX)
             return Fail(u"The text of an element is longer than 4294967295 characters");
-        if (m_session.keepText)
+        if (m_session.keepText) {
+            m_version11Text = m_version11Text || NeedsVersion11(text);
             node.text = m_document->pool.Copy(text);
+        }
         node.textLength = static_cast<uint32_t>(text.size());
         HashOwnText(node, open.rule, text);
     }
@@ -373,6 +378,8 @@ void TreeBuilder::EndDocument(int32_t line, int32_t column)
         AddDocumentItem();
     m_document->elementCount = m_elementCount;
     m_document->lineCount = static_cast<uint32_t>(std::max(m_line, 0));
+    // Every text the document holds went through this builder.
+    m_document->mayHoldVersion11Text = m_version11Text;
 }
 
 }  // namespace velmark

@@ -101,6 +101,7 @@ private:
     size_t m_runStart = 0;               // where the current run of character data starts
     bool m_runHasContent = false;        // the current run has a character above U+0020
     std::u16string m_attrText;
+    bool m_version11Text = false;  // a stored text or attribute text needs version 1.1
     uint64_t m_progress = 0;
 
     std::vector<Notice> m_notices;

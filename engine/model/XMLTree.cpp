@@ -74,6 +74,7 @@ void XMLTree::Clear()
     elementCount = 0;
     lineCount = 0;
     encoding.clear();
+    mayHoldVersion11Text = true;
     doctypeName.clear();
     doctypePublicId.clear();
     doctypeSystemId.clear();
@@ -180,6 +181,7 @@ void XMLTree::AppendText(XMLNode& node, std::u16string_view run)
         return;
     node.text = pool.Concat(node.Text(), run);
     node.textLength += static_cast<uint32_t>(run.size());
+    mayHoldVersion11Text = true;
 }
 
 bool XMLTree::BuildChildGroups(XMLNode& node)
@@ -292,6 +294,7 @@ XMLNode* XMLTree::CloneInto(XMLNode& source, XMLTree& other)
     copy->partnerIsShadow = 0;
     copy->text = source.text ? other.pool.Copy(source.Text()) : nullptr;
     copy->attrText = source.attrText ? other.pool.Copy(source.AttrText()) : nullptr;
+    other.mayHoldVersion11Text = true;
     if (source.groupNames) {
         copy->groupNames = other.pool.AllocateArray(source.groupCount * 2);
         std::copy(source.groupNames, source.groupNames + 2 * source.groupCount, copy->groupNames);
@@ -310,6 +313,7 @@ void XMLTree::CopyContentFrom(XMLNode& node, const XMLNode& from)
 {
     node.text = from.text ? pool.Copy(from.Text()) : nullptr;
     node.attrText = from.attrText ? pool.Copy(from.AttrText()) : nullptr;
+    mayHoldVersion11Text = true;
     node.textWeight = from.textWeight;
     node.attrWeight = from.attrWeight;
     node.textLength = from.textLength;

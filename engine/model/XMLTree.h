@@ -54,6 +54,10 @@ public:
     uint32_t elementCount = 0;
     uint32_t lineCount = 0;
     std::u16string encoding;  // actual encoding the parser reported, empty when unknown
+    // False only when the document is known to hold no text or attribute text that needs
+    // version 1.1 (see Version11Text.h): a load finds it out as it stores the texts; any text the
+    // document takes afterwards makes it unknown (true) again, and a writer then looks.
+    bool mayHoldVersion11Text = true;
     std::u16string doctypeName;
     std::u16string doctypePublicId;
     std::u16string doctypeSystemId;

@@ -134,7 +134,7 @@ void ResultDocument::Write(TextWriter& out, const ResultRequest& request) const
 {
     out.SetRecord(OutputRecord(m_options, request.sourceRecord));
     if (!request.start) return;
-    const bool version11 = ResultNeedsVersion11(*request.start);
+    const bool version11 = request.mayHoldVersion11Text && ResultNeedsVersion11(*request.start);
     WriteHeader(out, request, version11);
     XmlWriter xml(out);
     xml.SetVersion11(version11);

@@ -40,6 +40,9 @@ struct ResultRequest {
     // The library's comparison report, written in a comment after the declarations when
     // ReportInResultFile is on; null for none.
     const std::u16string* report = nullptr;
+    // False when neither document of the walk can hold a text that needs version 1.1
+    // (XMLTree::mayHoldVersion11Text): the texts are then not looked through for one.
+    bool mayHoldVersion11Text = true;
 };
 
 // The output record: the settings' EncodingString (with EndOfLine) when UseEncoding is on,

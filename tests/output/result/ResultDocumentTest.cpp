@@ -122,9 +122,17 @@ TEST_F(ResultDocumentTest, ControlCharactersOfVersion11DocumentsBecomeReferences
             EXPECT_EQ(again.tree->root->firstChild->Text(), first->root->firstChild->Text());
         }
     }
+    // A load tells whether a document can hold such text at all; one that cannot is not looked
+    // through when written, and a text it takes later makes it look again.
+    EXPECT_TRUE(first->mayHoldVersion11Text);
+    EXPECT_FALSE(second->mayHoldVersion11Text);
     Load("<r><t>x\xC2\x80</t></r>", "<r><t>y</t></r>");
     Compare();
+    EXPECT_FALSE(first->mayHoldVersion11Text || second->mayHoldVersion11Text);
     EXPECT_NE(Write(OutputKind::Merge, first->root).find("version=\"1.0\""), std::string::npos);
+    second->AppendText(*second->root->firstChild, u"\x01");
+    EXPECT_TRUE(second->mayHoldVersion11Text);
+    EXPECT_NE(Write(OutputKind::Merge, first->root).find("version=\"1.1\""), std::string::npos);
 }
 
 // Writes three kinds of result document of one pair in each encoding and loads them again: no

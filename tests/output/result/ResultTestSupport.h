@@ -63,6 +63,9 @@ protected:
         request.kind = kind;
         request.start = start;
         request.sourceRecord = record;
+        // As the library asks: the texts are looked through only when a document may need it.
+        request.mayHoldVersion11Text =
+            (!first || first->mayHoldVersion11Text) || (!second || second->mayHoldVersion11Text);
         return request;
     }
     std::string Write(const ResultRequest& request) const
