@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstring>
 #include <vector>
@@ -26,8 +27,10 @@ constexpr std::string_view kDoctype = "<!DOCTYPE";
 constexpr size_t kTagReach = 64 * 1024;
 // Files shorter than this are left to the parser as they are.
 constexpr size_t kSmallFile = 64 * 1024;
-// Bytes scanned between two calls of the caller's check.
+// Bytes of a file read and scanned at a time.
 constexpr size_t kScanChunk = 16 << 20;
+// Bytes after a candidate that a hint looks at, at most.
+constexpr size_t kAhead = 32;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -74,48 +77,50 @@ bool ReadsAsAscii(std::string_view bytes)
 // would be in starts at the last '<' before it (a value never holds a '<'); the tag is walked
 // from there, quoted values whole: a '>' outside them ends the tag before the reference, which
 // then lies in text. Inside a value, the reference counts when the text since the tag's
-// previous value names "xmlns". Anything the walk cannot place counts too.
-bool ReferenceMayDeclare(std::string_view bytes, size_t at)
+// previous value names "xmlns". Anything the walk cannot place counts too. `window` holds the
+// document from its byte `base` on.
+bool ReferenceMayDeclare(std::string_view window, size_t base, size_t at)
 {
     const size_t from = at > kTagReach ? at - kTagReach : 0;
-    const size_t open = bytes.substr(from, at - from).rfind('<');
+    const size_t open = window.substr(from, at - from).rfind('<');
     if (open == std::string_view::npos)
-        return from != 0;
+        return base + from != 0;
     size_t names = from + open + 1;  // where the text before the next value starts
     for (size_t i = names; i < at; ++i) {
-        const char c = bytes[i];
+        const char c = window[i];
         if (c == '>')
             return false;
         if (c != '"' && c != '\'')
             continue;
-        const size_t close = bytes.find(c, i + 1);
-        if (close == std::string_view::npos || close > at)
-            return bytes.substr(names, i - names).find("xmlns") != std::string_view::npos;
-        names = close + 1;
-        i = close;
+        const size_t close = window.substr(i + 1, at - i - 1).find(c);
+        if (close == std::string_view::npos)
+            return window.substr(names, i - names).find("xmlns") != std::string_view::npos;
+        names = i + 1 + close + 1;
+        i = names - 1;
     }
     return true;
 }
 
 // Whether the candidate byte at `at` ('!', '&' or 'X') starts something that may use schemas.
-bool Hint(std::string_view bytes, size_t at)
+bool Hint(std::string_view window, size_t base, size_t at)
 {
-    switch (bytes[at]) {
+    switch (window[at]) {
     case '!':
-        return at > 0 && bytes.substr(at - 1, kDoctype.size()) == kDoctype;
+        return at > 0 && window.substr(at - 1, kDoctype.size()) == kDoctype;
     case '&':
-        return at + 1 < bytes.size() && bytes[at + 1] == '#' && ReferenceMayDeclare(bytes, at);
+        return at + 1 < window.size() && window[at + 1] == '#' && ReferenceMayDeclare(window, base, at);
     default:
-        return bytes.substr(at, kInstance.size()) == kInstance;
+        return window.substr(at, kInstance.size()) == kInstance;
     }
 }
 
 bool IsCandidate(char c) { return c == '!' || c == '&' || c == 'X'; }
 
-// Whether bytes[from, to) start a hint; a hint found there may reach past `to`.
-bool HintIn(std::string_view bytes, size_t from, size_t to)
+// Whether window[from, to) start a hint. The window holds the document from its byte `base` on,
+// with the bytes a hint there may look at: up to kTagReach before `from` and kAhead after `to`.
+bool HintIn(std::string_view window, size_t base, size_t from, size_t to)
 {
-    const char* const data = bytes.data();
+    const char* const data = window.data();
     size_t at = from;
 #if defined(__SSE2__)
     // The three candidate bytes are rare in most documents: sixteen bytes are looked at at once.
@@ -128,68 +133,89 @@ bool HintIn(std::string_view bytes, size_t from, size_t to)
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, bang), _mm_cmpeq_epi8(chunk, amp)), _mm_cmpeq_epi8(chunk, x));
         unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
         while (mask) {
-            if (Hint(bytes, at + static_cast<size_t>(__builtin_ctz(mask))))
+            if (Hint(window, base, at + static_cast<size_t>(__builtin_ctz(mask))))
                 return true;
             mask &= mask - 1;
         }
     }
 #endif
     for (; at < to; ++at)
-        if (IsCandidate(data[at]) && Hint(bytes, at))
+        if (IsCandidate(data[at]) && Hint(window, base, at))
             return true;
     return false;
 }
 
+// Reads `count` bytes at `offset` into `target`; false when fewer are there (the file shrank).
+bool ReadFully(int fd, char* target, size_t count, size_t offset)
+{
+    while (count > 0) {
+        const ssize_t n = ::pread(fd, target, count, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        target += n;
+        count -= static_cast<size_t>(n);
+        offset += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Whether the system holds at least nine tenths of the pages of bytes [from, to) of the file
+// mapped at `mapped` in memory. The mapping is only asked, never read: a file that shrinks
+// meanwhile cannot fault the process.
+bool InMemory(const void* mapped, size_t from, size_t to, std::vector<unsigned char>& pages)
+{
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const size_t first = from / page * page;
+    pages.resize((to - first + page - 1) / page);
+    if (::mincore(const_cast<char*>(static_cast<const char*>(mapped)) + first, to - first, pages.data()) != 0)
+        return false;
+    const size_t present =
+        static_cast<size_t>(std::count_if(pages.begin(), pages.end(), [](unsigned char r) { return r & 1; }));
+    return present * 10 >= pages.size() * 9;
+}
+
 }  // namespace
 
-bool MayUseSchemas(std::string_view bytes, const std::function<bool(size_t, size_t)>& ready)
+bool MayUseSchemas(std::string_view bytes)
 {
-    for (size_t from = 0;; from += kScanChunk) {
-        const size_t to = std::min(bytes.size(), from + kScanChunk);
-        if (ready && !ready(from, to))
-            return true;
-        if (from == 0 && !ReadsAsAscii(bytes))
-            return true;
-        if (HintIn(bytes, from, to))
-            return true;
-        if (to == bytes.size())
-            return false;
-    }
+    return !ReadsAsAscii(bytes) || HintIn(bytes, 0, 0, bytes.size());
 }
 
 bool FileMayUseSchemas(const std::string& path)
 {
-    // A small file costs more to open and map once more than schema processing costs its parse.
+    // A small file costs more to open and read once more than schema processing costs its parse.
     struct stat st{};
     if (::stat(path.c_str(), &st) != 0 || st.st_size < static_cast<off_t>(kSmallFile))
         return true;
     const OpenedFile file = OpenRegularFile(path);
     if (!file.Ok())
         return true;
+    const size_t size = static_cast<size_t>(file.size);
     bool may = true;
-    void* mapped = file.size > 0 ? ::mmap(nullptr, file.size, PROT_READ, MAP_PRIVATE, file.fd, 0) : MAP_FAILED;
+    void* mapped = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.fd, 0) : MAP_FAILED;
     if (mapped != MAP_FAILED) {
-        auto* const base = static_cast<unsigned char*>(mapped);
-        const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-        std::vector<unsigned char> resident;
-        // Only a file the system holds in memory is read here: the parser reads it anyway, and a
-        // file read from the disk twice, or one too large to stay in memory, would cost more
-        // than schema processing saves. The pages of each stretch are mapped in one call.
-        const auto inMemory = [&](size_t from, size_t to) {
-            resident.resize((to - from + page - 1) / page);
-            if (::mincore(base + from, to - from, resident.data()) != 0)
-                return false;
-            const size_t present =
-                static_cast<size_t>(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
-            if (present * 10 < resident.size() * 9)
-                return false;
-#ifdef MADV_POPULATE_READ
-            ::madvise(base + from, to - from, MADV_POPULATE_READ);
-#endif
-            return true;
-        };
-        may = MayUseSchemas(std::string_view(reinterpret_cast<const char*>(base), file.size), inMemory);
-        ::munmap(mapped, file.size);
+        // Only a file the system holds in memory is read here, stretch by stretch: the parser
+        // reads it anyway, and a file read from the disk twice, or one too large to stay in
+        // memory, would cost more than schema processing saves. Each stretch is read with the
+        // bytes before and after it that a hint in it may look at.
+        std::vector<unsigned char> pages;
+        std::string window(std::min(size, kScanChunk) + kTagReach + 1 + kAhead, '\0');
+        may = false;
+        for (size_t from = 0; from < size && !may; from += kScanChunk) {
+            const size_t to = std::min(size, from + kScanChunk);
+            const size_t back = std::min(from, kTagReach + 1);
+            const size_t ahead = std::min(size - to, kAhead);
+            const size_t count = back + (to - from) + ahead;
+            if (!InMemory(mapped, from - back, to + ahead, pages) || !ReadFully(file.fd, window.data(), count, from - back)) {
+                may = true;
+                break;
+            }
+            const std::string_view bytes(window.data(), count);
+            may = (from == 0 && !ReadsAsAscii(bytes)) || HintIn(bytes, from - back, back, back + (to - from));
+        }
+        ::munmap(mapped, size);
     }
     ::close(file.fd);
     return may;

@@ -12,20 +12,16 @@
 //   - it does not spell "XMLSchema-instance", and
 //   - no tag that declares a namespace holds a character reference (the one way left to spell
 //     that name).
-#include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 
 namespace velmark {
 
-// `ready`, when given, is asked before each stretch [from, to) of the bytes is read; when it
-// answers false the document may use schemas.
-bool MayUseSchemas(std::string_view bytes, const std::function<bool(size_t from, size_t to)>& ready = {});
+bool MayUseSchemas(std::string_view bytes);
 
-// The same for the file at `path` (UTF-8), read through a mapping, and only while the system
+// The same for the file at `path` (UTF-8), read stretch by stretch and only while the system
 // holds it in memory already; true when it cannot be read, or not without the disk, and for a
-// file under 64 KB, whose parse gains less than one more opening of it costs.
+// file under 64 KB, whose parse gains less than one more reading of it costs.
 bool FileMayUseSchemas(const std::string& path);
 
 }  // namespace velmark

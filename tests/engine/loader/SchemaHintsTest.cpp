@@ -14,7 +14,6 @@
 #include <algorithm>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace velmark {
@@ -83,25 +82,31 @@ TEST(SchemaHints, OnlyDocumentsThatCannotNameTheInstanceNamespaceGoWithout)
     }
 }
 
-TEST(SchemaHints, LongDocumentsAreReadInStretchesTheCallerMayRefuse)
+// Files are read in stretches of 16 MB, each with the bytes a hint in it may look at on either
+// side.
+TEST(SchemaHints, LongFilesAreReadInStretchesThatSeeAcrossTheirEnds)
 {
     constexpr size_t kStretch = size_t(16) << 20;
+    test::ScratchFolder folder;
     std::string bytes = "<r>" + std::string(2 * kStretch + 1000, 'x') + "</r>";
-    std::vector<std::pair<size_t, size_t>> asked;
-    const auto record = [&](size_t from, size_t to) {
-        asked.emplace_back(from, to);
-        return true;
-    };
-    EXPECT_FALSE(MayUseSchemas(bytes, record));
-    const std::vector<std::pair<size_t, size_t>> stretches = {
-        {0, kStretch}, {kStretch, 2 * kStretch}, {2 * kStretch, bytes.size()}};
-    EXPECT_EQ(asked, stretches);
+    EXPECT_FALSE(FileMayUseSchemas(folder.Write("plain.xml", bytes)));
 
-    EXPECT_TRUE(MayUseSchemas(bytes, [](size_t from, size_t) { return from < kStretch; }));
+    std::string across = bytes;
+    across.replace(kStretch - 5, 18, "XMLSchema-instance");
+    EXPECT_TRUE(FileMayUseSchemas(folder.Write("across.xml", across)));
 
-    // A name that starts in one stretch and ends in the next is found.
-    bytes.replace(kStretch - 5, 18, "XMLSchema-instance");
-    EXPECT_TRUE(MayUseSchemas(bytes));
+    // A namespace declaration that starts in one stretch and holds a reference in the next.
+    std::string declared = bytes;
+    const std::string tag = "<a xmlns:p='http://example.org/&#65;'/>";
+    declared.replace(2 * kStretch + 5 - tag.find('&'), tag.size(), tag);
+    EXPECT_TRUE(MayUseSchemas(declared));
+    EXPECT_TRUE(FileMayUseSchemas(folder.Write("declared.xml", declared)));
+    // The same reference in an attribute that declares nothing.
+    std::string undeclared = bytes;
+    const std::string plainTag = "<a xmlns:p='u' b='http://example.org/&#65;'/>";
+    undeclared.replace(2 * kStretch + 5 - plainTag.find('&'), plainTag.size(), plainTag);
+    EXPECT_FALSE(MayUseSchemas(undeclared));
+    EXPECT_FALSE(FileMayUseSchemas(folder.Write("undeclared.xml", undeclared)));
 }
 
 TEST(SchemaHints, FilesAreReadWholeAndUnreadableOnesKeepSchemas)
