@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -27,8 +28,9 @@ constexpr std::string_view kDoctype = "<!DOCTYPE";
 constexpr size_t kTagReach = 64 * 1024;
 // Files shorter than this are left to the parser as they are.
 constexpr size_t kSmallFile = 64 * 1024;
-// Bytes of a file read and scanned at a time.
-constexpr size_t kScanChunk = 16 << 20;
+// Bytes of a file read and scanned at a time: the stretch stays in the processor's cache
+// between the two.
+constexpr size_t kScanChunk = 1 << 20;
 // Bytes after a candidate that a hint looks at, at most.
 constexpr size_t kAhead = 32;
 
@@ -201,18 +203,18 @@ bool FileMayUseSchemas(const std::string& path)
         // memory, would cost more than schema processing saves. Each stretch is read with the
         // bytes before and after it that a hint in it may look at.
         std::vector<unsigned char> pages;
-        std::string window(std::min(size, kScanChunk) + kTagReach + 1 + kAhead, '\0');
+        const std::unique_ptr<char[]> window(new char[std::min(size, kScanChunk) + kTagReach + 1 + kAhead]);
         may = false;
         for (size_t from = 0; from < size && !may; from += kScanChunk) {
             const size_t to = std::min(size, from + kScanChunk);
             const size_t back = std::min(from, kTagReach + 1);
             const size_t ahead = std::min(size - to, kAhead);
             const size_t count = back + (to - from) + ahead;
-            if (!InMemory(mapped, from - back, to + ahead, pages) || !ReadFully(file.fd, window.data(), count, from - back)) {
+            if (!InMemory(mapped, from - back, to + ahead, pages) || !ReadFully(file.fd, window.get(), count, from - back)) {
                 may = true;
                 break;
             }
-            const std::string_view bytes(window.data(), count);
+            const std::string_view bytes(window.get(), count);
             may = (from == 0 && !ReadsAsAscii(bytes)) || HintIn(bytes, from - back, back, back + (to - from));
         }
         ::munmap(mapped, size);

@@ -82,11 +82,11 @@ TEST(SchemaHints, OnlyDocumentsThatCannotNameTheInstanceNamespaceGoWithout)
     }
 }
 
-// Files are read in stretches of 16 MB, each with the bytes a hint in it may look at on either
+// Files are read in stretches of 1 MB, each with the bytes a hint in it may look at on either
 // side.
 TEST(SchemaHints, LongFilesAreReadInStretchesThatSeeAcrossTheirEnds)
 {
-    constexpr size_t kStretch = size_t(16) << 20;
+    constexpr size_t kStretch = size_t(1) << 20;
     test::ScratchFolder folder;
     std::string bytes = "<r>" + std::string(2 * kStretch + 1000, 'x') + "</r>";
     EXPECT_FALSE(FileMayUseSchemas(folder.Write("plain.xml", bytes)));
