@@ -39,6 +39,12 @@ uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UIN
 
 uint64_t Scaled(uint64_t bytes, uint64_t factor) { return bytes > UINT64_MAX / factor ? UINT64_MAX : bytes * factor; }
 
+// The settings name a schema file that every document is validated against.
+bool UsesExternalSchema(const CompareOptions& o)
+{
+    return o.SchemaValidation == SchemaValidationValue::Always && o.UseExternalSchema && o.SchemaLocation().IsSchemaFile();
+}
+
 }  // namespace
 
 struct Loader::Impl : InputMeter {
@@ -151,8 +157,7 @@ void Loader::ConfigureParser()
     r.setFeature(XMLUni::fgXercesLoadExternalDTD, o.SchemaValidation != SchemaValidationValue::Never);
     r.setFeature(XMLUni::fgSAX2CoreValidation, o.SchemaValidation != SchemaValidationValue::Never);
     r.setFeature(XMLUni::fgXercesDynamic, o.SchemaValidation == SchemaValidationValue::Auto);
-    const ExternalSchemaLocation& location = o.SchemaLocation();
-    if (o.SchemaValidation == SchemaValidationValue::Always && o.UseExternalSchema && location.IsSchemaFile()) {
+    if (UsesExternalSchema(o)) {
         const std::u16string path = o.PathToExternalSchema();
         r.setProperty(XMLUni::fgXercesSchemaExternalNoNameSpaceSchemaLocation, const_cast<char16_t*>(path.c_str()));
     } else {
@@ -170,9 +175,7 @@ void Loader::ConfigureParser()
 void Loader::Impl::LeaveSchemasOffUnlessUsed(const std::function<bool()>& mayUseSchemas)
 {
     const CompareOptions& o = *session.options;
-    const bool externalSchema = o.SchemaValidation == SchemaValidationValue::Always && o.UseExternalSchema &&
-                                o.SchemaLocation().IsSchemaFile();
-    if (o.DoSchema && !externalSchema && !mayUseSchemas())
+    if (o.DoSchema && !UsesExternalSchema(o) && !mayUseSchemas())
         reader->setFeature(xercesc::XMLUni::fgXercesSchema, false);
 }
 

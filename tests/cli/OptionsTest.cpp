@@ -178,13 +178,10 @@ namespace {
 
 using namespace velmark::test;
 
-// A copy of `source` in `folder` large enough for the two files of a call to load side by side
-// (from 64 KB on): the document, then a long comment.
+// A copy of `source` in `folder` large enough for the two files of a call to load side by side.
 std::string Beside(const fs::path& folder, const fs::path& source, const std::string& name)
 {
-    const fs::path path = folder / name;
-    WriteFile(path, ReadFile(source) + "\n<!--" + std::string(64 * 1024, ' ') + "-->\n");
-    return path.string();
+    return WriteLargeCopy(source, folder / name);
 }
 
 // The JSON document without its "lists" line.

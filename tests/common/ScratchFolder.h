@@ -58,6 +58,14 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A copy of the document `source` at `target`, followed by a comment of 64 KB: from that size on,
+// the library loads the two files of a call side by side.
+inline std::string WriteLargeCopy(const std::filesystem::path& source, const std::filesystem::path& target)
+{
+    WriteFile(target, ReadFile(source) + "\n<!--" + std::string(64 * 1024, ' ') + "-->\n");
+    return target.string();
+}
+
 // Names in `folder`, sorted; none when it does not exist.
 inline std::vector<std::string> FolderEntries(const std::filesystem::path& folder)
 {

@@ -7,13 +7,10 @@ namespace {
 
 class LoadOrder : public LibraryTest {
 protected:
-    // A copy of `source` large enough for the two files of a call to load side by side (from
-    // 64 KB on): the document, then a long comment.
+    // A copy of `source` large enough for the two files of a call to load side by side.
     std::string Beside(const std::string& source, const std::string& name)
     {
-        const std::string path = m_dir / name;
-        WriteFile(path, ReadFile(source) + "\n<!--" + std::string(64 * 1024, ' ') + "-->\n");
-        return path;
+        return WriteLargeCopy(source, m_dir / name);
     }
     int ComparePaths(const std::string& first, const std::string& second, uint32_t flags, const std::string& result,
                      const std::string& settings = {})
