@@ -16,7 +16,7 @@ struct Switch {
     std::string_view line;
 };
 
-constexpr std::array<Switch, 7> kSwitches = {{
+constexpr std::array<Switch, 10> kSwitches = {{
     {"--ignore-order", "IgnoreOrderElements=1"},
     {"--keep-order", "IgnoreOrderElements=0"},
     {"--ignore-whitespace", "IgnoreWhitespaces=1"},
@@ -24,6 +24,9 @@ constexpr std::array<Switch, 7> kSwitches = {{
     {"--ignore-namespaces", "IgnoreNamespaces=1"},
     {"--ignore-attributes", "IgnoreAttributes=1"},
     {"--ignore-content", "IgnoreValues=1"},
+    {"--offline", "OfflineMode=1"},
+    {"--network", "OfflineMode=0"},
+    {"--no-schema", "DoSchema=0"},
 }};
 
 // A value becomes part of a settings line: nothing in it may end the line, start a comment or
@@ -146,8 +149,8 @@ int TakeComparisonOption(const std::vector<std::string>& arguments, size_t& i, s
         return 1;
     }
     // Options with a value, as "--name VALUE" or "--name=VALUE".
-    static constexpr std::array<std::string_view, 5> kWithValue = {"--level", "--ignore", "--key", "--key-element",
-                                                                   "--encoding"};
+    static constexpr std::array<std::string_view, 6> kWithValue = {"--level", "--ignore", "--key", "--key-element",
+                                                                   "--encoding", "--validation"};
     bool known = false;
     for (const std::string_view option : kWithValue)
         known = known || name == option;
@@ -168,6 +171,14 @@ int TakeComparisonOption(const std::vector<std::string>& arguments, size_t& i, s
             }
         }
         return Fail(error, "option --level takes strict, fast, normal or full, not '" + value + "'");
+    }
+    if (name == "--validation") {
+        // SchemaValidation: 0 auto, 1 never, 2 always.
+        const char* number = value == "auto" ? "0" : value == "never" ? "1" : value == "always" ? "2" : nullptr;
+        if (!number)
+            return Fail(error, "option --validation takes never, auto or always, not '" + value + "'");
+        lines += std::string("SchemaValidation=") + number + "\n";
+        return 1;
     }
     if (name == "--ignore") {
         std::string line;

@@ -53,6 +53,7 @@ uint32_t CompareOptions::* PlainField(SettingsKey key)
     case SettingsKey::ExpandDiff: return &CompareOptions::ExpandDiff;
     case SettingsKey::UseQuarnelOptions: return &CompareOptions::UseQuarnelOptions;
     case SettingsKey::Debug: return &CompareOptions::Debug;
+    case SettingsKey::OfflineMode: return &CompareOptions::OfflineMode;
     case SettingsKey::ConsoleOutput: return &CompareOptions::ConsoleOutput;
     case SettingsKey::MessageBoxOutput: return &CompareOptions::MessageBoxOutput;
     case SettingsKey::ReportInResultFile: return &CompareOptions::ReportInResultFile;

@@ -45,6 +45,7 @@ constexpr std::array kKeys = {
     VELMARK_KEY(Debug, SettingsLines),
     VELMARK_KEY(PathToExternalSchema, SettingsLines),
     VELMARK_KEY(Encoding, SettingsLines),
+    VELMARK_KEY(OfflineMode, SettingsLines),
     VELMARK_HASH_KEY(ConsoleOutput, 1628906111u),
     VELMARK_HASH_KEY(MessageBoxOutput, 1635066903u),
     VELMARK_HASH_KEY(ReportInResultFile, 697149392u),

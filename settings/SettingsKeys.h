@@ -41,7 +41,7 @@ enum class SettingsKey : uint8_t {
     IgnoreNamespaces, UniqueAttributes, DecimalPlaces, SignificantFigures, NormalizeNumber,
     IgnoreAttributes, IgnoreValues, IgnoreOrderElements, IncludeIgnoredElements, PrintDoctype,
     InsertPI, UseEncoding, ShowErrorMessages, LogErrorMessages, HighlightChars, ExpandDiff,
-    UseQuarnelOptions, Debug, PathToExternalSchema, Encoding,
+    UseQuarnelOptions, Debug, PathToExternalSchema, Encoding, OfflineMode,
     // Known only by their hash: no key text exists for them.
     ConsoleOutput, MessageBoxOutput, ReportInResultFile, SaveOnlyIfDifferent,
     // List lines.

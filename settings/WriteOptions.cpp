@@ -46,6 +46,9 @@ std::u16string OptionsFileText(CompareOptions& o)
     lines.Number("SchemaValidation", o.SchemaValidation);
     lines.Number("UseExternalSchema", o.UseExternalSchema);
     lines.Text("PathToExternalSchema", o.PathToExternalSchema());
+    // Written only when on: files written before the setting existed read the same.
+    if (o.OfflineMode)
+        lines.Number("OfflineMode", o.OfflineMode);
     lines.Number("CompareLevel", o.CompareLevel);
     lines.Number("CaseSensitive", uint32_t{(o.FlagComparsion & 2u) == 0});
     lines.Number("IgnoreWhitespaces", o.FlagComparsion & 1u);

@@ -11,7 +11,7 @@ namespace velmark {
 // The lines, each ended by carriage return and line feed, in this order: XMLElementCaseSensitive,
 // XMLAttributeCaseSensitive, AllowNonPrintableChars, DoNamespaces, DoSchema, SchemaFullChecking,
 // ValidationErrorAsFatal, ContinueAfterFatalError, SchemaValidation, UseExternalSchema,
-// PathToExternalSchema, CompareLevel, CaseSensitive, IgnoreWhitespaces, IgnoreNamespaces,
+// PathToExternalSchema, OfflineMode (only when on), CompareLevel, CaseSensitive, IgnoreWhitespaces, IgnoreNamespaces,
 // UniqueAttributes, DecimalPlaces, SignificantFigures, NormalizeNumber, NormalizeDate (the
 // effective date mode), IgnoreAttributes, IgnoreValues, IgnoreOrderElements,
 // IncludeIgnoredElements, PrintDoctype, InsertPI, UseEncoding, ShowErrorMessages,

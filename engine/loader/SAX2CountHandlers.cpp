@@ -269,6 +269,9 @@ void SAX2CountHandlers::warning(const xercesc::SAXParseException& e)
 
 void SAX2CountHandlers::error(const xercesc::SAXParseException& e)
 {
+    // Validity against a grammar that was left out (offline) is not the document's fault.
+    if (m_session.grammarLeftOut)
+        return;
     Sync();
     m_hadError = true;
     Report(kParserError, e);

@@ -61,6 +61,7 @@ struct LoadSession {
     uint64_t deliveredBudget = UINT64_MAX;           // characters of text and attribute values
     bool keepText = true;                            // store element texts in the tree
     bool keepAttrText = true;                        // store attribute texts in the tree
+    bool grammarLeftOut = false;                     // a DTD or schema was not read (offline)
 };
 
 class SAX2CountHandlers : public xercesc::DefaultHandler {
@@ -73,6 +74,7 @@ public:
         m_document = &document;
         m_systemId = systemId;
         m_hadError = m_hadFatal = m_stopped = false;
+        m_session.grammarLeftOut = false;
         m_line = m_column = 1;
         m_builder.StartDocument(document);
         m_continueAfterFatal = ContinuesAfterFatal();

@@ -11,6 +11,7 @@ void CompareOptions::ResetCommon()
     ContinueAfterFatalError = false;
     SchemaValidation = SchemaValidationValue::Auto;
     UseExternalSchema = 0;
+    OfflineMode = 0;
     ShowErrorMessages = 1;
     LogErrorMessages = 0;
     ConsoleOutput = 1;

@@ -50,6 +50,9 @@ struct CompareOptions {
     uint32_t SchemaValidation = SchemaValidationValue::Auto;  // SchemaValidationValue
     uint32_t UseExternalSchema = 0;
     uint32_t AllowNonPrintableChars = 0;
+    // Nothing is fetched from the network for a document: an external DTD, entity or schema
+    // that no XML catalog resolves to a local file is left out with a warning.
+    uint32_t OfflineMode = 0;
     uint32_t XMLElementCaseSensitive = 1;
     uint32_t XMLAttributeCaseSensitive = 1;
     uint32_t ShowErrorMessages = 1;

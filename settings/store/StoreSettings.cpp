@@ -46,6 +46,7 @@ constexpr SwitchValue kSwitches[] = {
 // `NormalizeDate` goes out as a boolean: `FlagNormalizeDate` carries which kind of date.
 constexpr OptionValue kOptionValues[] = {
     {u"UseExternalSchema", &CompareOptions::UseExternalSchema, Form::Boolean},
+    {u"OfflineMode", &CompareOptions::OfflineMode, Form::Boolean},
     {u"SchemaValidation", &CompareOptions::SchemaValidation, Form::Number},
     {u"CompareLevel", &CompareOptions::CompareLevel, Form::Number},
     {u"EndOfLine", &CompareOptions::EndOfLine, Form::Number},
@@ -91,6 +92,8 @@ constexpr VisualNumber kVisualNumbers[] = {
     {u"IgnoreElementsByFullName", &VisualSettings::IgnoreElementsByFullName},
     {u"AddAllElements", &VisualSettings::AddAllElements},
     {u"ShortNameField", &VisualSettings::ShortNameField},
+    {u"ExpandAfterCompare", &VisualSettings::ExpandAfterCompare},
+    {u"ExpandAfterCompareLimit", &VisualSettings::ExpandAfterCompareLimit},
 };
 
 constexpr VisualPosition kVisualPositions[] = {
