@@ -158,6 +158,8 @@ QWidget* OptionsDialog::BuildValidationPage()
     auto* validation = Numbered(new QComboBox(schema), kSchemaValidation);
     validation->addItems({QStringLiteral("Auto"), QStringLiteral("Never"), QStringLiteral("Always")});
     grid->addWidget(validation, 7, 1);
+    grid->addWidget(Check(schema, 1095, "Offline: nothing from the network (DTDs and schemas from XML catalogs only)"),
+                    8, 0, 1, 3);
     grid->setColumnStretch(1, 1);
     layout->addWidget(schema);
     auto* messages = Group(page, 1015, "Error messages");

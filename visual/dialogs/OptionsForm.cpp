@@ -32,6 +32,7 @@ const CheckBinding kChecks[] = {
     OPTION(1027, ValidationErrorAsFatal),
     OPTION(1005, ContinueAfterFatalError),
     OPTION(990, UseExternalSchema),
+    OPTION(1095, OfflineMode),
     OPTION(1030, LogErrorMessages),
     OPTION(1029, ShowErrorMessages),
     CheckBinding{1012, [](const CompareOptions& o, const VisualSettings&) { return (o.FlagComparsion & kIgnoreCaseBit) == 0; },
