@@ -61,6 +61,7 @@ void TreePanes::SetCompared(bool compared)
 {
     m_context.compared = compared;
     RepaintPanes();
+    emit comparedChanged(compared);
 }
 
 void TreePanes::ResetPanes(XMLTreeView::RefreshFlags flags)

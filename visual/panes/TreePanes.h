@@ -41,7 +41,8 @@ public:
     void SetTreeFont(const QFont& font);
     void SetPaneColors(const PaneColors& colors);
 
-    // Whether a comparison result is shown; changing it repaints both panes.
+    // Whether a comparison result is shown; changing it repaints both panes and emits
+    // comparedChanged.
     bool Compared() const { return m_context.compared; }
     void SetCompared(bool compared);
     void SetAutoSelect(bool on) { m_context.autoSelect = on; }
@@ -99,6 +100,8 @@ public:
     void MirrorScroll(XMLTreeView& from, Qt::Orientation orientation, int action, int position);
 
 signals:
+    // A comparison result is shown now, or no longer (SetCompared).
+    void comparedChanged(bool compared);
     // The user selected `node` in `pane` (null: the selection was forgotten); `previousPane` held
     // the element selected before (null when none). Emitted with CurrentNode() already `node` and
     // before the partner is selected: the program recomputes its navigation targets, enables the

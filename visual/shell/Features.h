@@ -14,5 +14,8 @@ void InstallDialogs(MainWindow& window);
 void InstallElementWindow(MainWindow& window);
 // Help, Tip of the Day, About, XML to CSV, the web pages and Compare Folders (visual/help).
 void InstallHelpAndTools(MainWindow& window);
+// The aligned view, the overview strips beside the panes, the connectors between them and the
+// Differences panel (visual/aligned, visual/overview); after the element window took its place.
+void InstallDifferenceViews(MainWindow& window);
 
 }  // namespace velmark

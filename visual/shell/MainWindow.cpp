@@ -124,6 +124,7 @@ MainWindow::MainWindow(const ShellSetup& setup, QWidget* parent)
     InstallDialogs(*this);
     InstallElementWindow(*this);
     InstallHelpAndTools(*this);
+    InstallDifferenceViews(*this);
     UpdateCommands();
 }
 
