@@ -354,16 +354,12 @@ uint32_t AddAttributeHash(uint64_t attrHash[kModes], std::u16string_view name,
 uint32_t AddAttributeHash(uint64_t attrHash[kModes], std::u16string_view name, uint32_t nameHash,
                           const AttributeValueHash& value, bool attributeCaseSensitive)
 {
-    const uint64_t a = nameHash;
-    const uint64_t n16 = NameHash16(name, attributeCaseSensitive);
+    // The name is mixed with each value, so a multiply by an even name hash cannot drop bits of
+    // the value, and single-character names and values still tell their values apart.
+    const uint64_t name64 = (static_cast<uint64_t>(nameHash) << 16) | NameHash16(name, attributeCaseSensitive);
     for (int m = 0; m < kModes; ++m) {
         const uint64_t v = value.isDate ? value.date : value.value.mode[m];
-        const uint64_t h37 = Low32(v);
-        const uint64_t h19 = v >> 32;
-        // The H19 term is rotated by half a word: without it the two terms cancel whenever the
-        // name and the value are single characters (H37 = H19 and a = NameHash16), and
-        // n="1" would hash like n="2".
-        attrHash[m] += (h37 * a) ^ std::rotl(h19 * n16, 32);
+        attrHash[m] += CombineHash(v, name64);
     }
     const uint32_t weight = value.isDate ? 6u : value.value.nonWhiteSpace;
     const uint32_t nameLength = name.empty() ? 0u : static_cast<uint32_t>(name.size()) - 1u;
@@ -373,19 +369,17 @@ uint32_t AddAttributeHash(uint64_t attrHash[kModes], std::u16string_view name, u
 void AddChildSummary(XMLNode& e, const XMLNode& k, int m)
 {
     e.descendantCount += k.descendantCount + 1;
-    const uint64_t l = k.structureSig + static_cast<uint64_t>(static_cast<int64_t>(k.NameId())) + 7u;
-    e.structureSig += l * l;
+    const uint64_t l = CombineHash(k.structureSig, static_cast<uint64_t>(static_cast<int64_t>(k.NameId())));
+    e.structureSig += l;
     const int64_t textWeight = int64_t(k.textWeight) + k.descTextWeight;
     if (textWeight != 0) {
         e.descTextWeight += static_cast<int32_t>(textWeight);
-        const uint64_t t = k.TextHash(m) + k.childTextSig;
-        e.childTextSig += t * (t + l);
+        e.childTextSig += CombineHash(CombineHash(k.TextHash(m), k.childTextSig), l);
     }
     const int64_t attrWeight = int64_t(k.attrWeight) + k.descAttrWeight;
     if (attrWeight != 0) {
         e.descAttrWeight += static_cast<int32_t>(attrWeight);
-        const uint64_t t = k.AttrHash(m) + k.childAttrSig;
-        e.childAttrSig += t * (t + l);
+        e.childAttrSig += CombineHash(CombineHash(k.AttrHash(m), k.childAttrSig), l);
     }
 }
 

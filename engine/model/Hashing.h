@@ -32,6 +32,24 @@ inline uint64_t AddHalves(uint64_t a, uint64_t b)
     return (static_cast<uint64_t>(hi) << 32) | lo;
 }
 
+// Mixes a word so that every input bit reaches every output bit; a bijection, so no two words
+// mix alike. Summaries are sums of mixed words: nothing is ever shifted out of them.
+inline uint64_t Mix64(uint64_t x)
+{
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// A hash of the pair (a, b): for a fixed b distinct a give distinct results and the other way
+// round; otherwise two pairs meet about as often as two random words.
+inline uint64_t CombineHash(uint64_t a, uint64_t b)
+{
+    return Mix64(Mix64(a + 0x9E3779B97F4A7C15ull) ^ b);
+}
+
 // How one attribute's value takes part: hashed text (plain or a normalized number), or a date.
 struct AttributeValueHash {
     ValueHash value;
@@ -48,7 +66,10 @@ uint32_t AddAttributeHash(uint64_t attrHash[kModes], std::u16string_view name, u
                           const AttributeValueHash& value, bool attributeCaseSensitive);
 
 // Adds the summary of counted child `child` into `parent` for comparison mode `mode`
-// (descendant count, structure, text and attribute summaries and their weights).
+// (descendant count, structure, text and attribute summaries and their weights). Each summary is
+// a sum over the children, so child order does not change it, of a word mixed from the child's
+// own hash, its summary and its structure: a difference at any depth reaches the top as a
+// random-looking change, however long the chain above it.
 void AddChildSummary(XMLNode& parent, const XMLNode& child, int mode);
 
 // Hash-index key of an element (mode `mode`).
