@@ -92,6 +92,8 @@ constexpr VisualNumber kVisualNumbers[] = {
     {u"IgnoreElementsByFullName", &VisualSettings::IgnoreElementsByFullName},
     {u"AddAllElements", &VisualSettings::AddAllElements},
     {u"ShortNameField", &VisualSettings::ShortNameField},
+    {u"ExpandAfterCompare", &VisualSettings::ExpandAfterCompare},
+    {u"ExpandAfterCompareLimit", &VisualSettings::ExpandAfterCompareLimit},
 };
 
 constexpr VisualPosition kVisualPositions[] = {

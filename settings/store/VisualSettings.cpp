@@ -16,6 +16,8 @@ void VisualSettings::Reset()
     AddAllElements = 0;
     ShortNameField = 0;
     IgnoreElementsByFullName = 1;
+    ExpandAfterCompare = 0;
+    ExpandAfterCompareLimit = 20000;
 }
 
 void ResetVisualProgram(CompareOptions& options, VisualSettings& visual, bool anyDocumentLoaded)

@@ -41,6 +41,10 @@ struct VisualSettings {
     std::uint32_t AddAllElements = 0;
     std::uint32_t ShortNameField = 0;
     std::uint32_t IgnoreElementsByFullName = 1;
+    // After Compare Files the paths to every difference are opened when neither document holds
+    // more elements than the limit.
+    std::uint32_t ExpandAfterCompare = 0;
+    std::uint32_t ExpandAfterCompareLimit = 20000;
     std::u16string LeftDir;
     std::u16string RightDir;
     std::u16string SaveDir;
