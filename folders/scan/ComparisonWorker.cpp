@@ -35,6 +35,17 @@ FolderTotals ComparisonWorker::Run(const RunSettings& settings, std::unique_ptr<
                                    std::unique_ptr<Path> right, PairComparer& comparer, RowSink& sink,
                                    MessageRouter& router, const CancelToken* cancel, FolderSystem& system)
 {
+    if (settings.countFirst) {
+        // The listing walk shows nothing: its boxes would come again in the run.
+        MessageRouter silent;
+        silent.SetConsoleOutput(false);
+        silent.SetMessageBoxOutput(false);
+        FolderTotals counted;
+        Dir counter(settings, comparer, sink, silent, counted, cancel, system);
+        counter.CountOnly();
+        counter.Iterate(*left, *right, true);
+        sink.FilesCounted(counted.Total());
+    }
     FolderTotals totals;
     {
         Dir dir(settings, comparer, sink, router, totals, cancel, system);

@@ -33,8 +33,8 @@ public:
     // The totals of the last run; read after Wait.
     const FolderTotals& Totals() const { return m_totals; }
 
-    // The thread procedure, also callable on the caller's thread: totals from 0, the walk at
-    // top level, the paths released, then sink.RunEnded with the totals, which it returns.
+    // The thread procedure, also callable on the caller's thread: with settings.countFirst the
+    // listing walk and sink.FilesCounted, then totals from 0, the walk at top level, the paths released, then sink.RunEnded with the totals, which it returns.
     // Folders are read and examined through `system`.
     static FolderTotals Run(const RunSettings& settings, std::unique_ptr<Path> left, std::unique_ptr<Path> right,
                             PairComparer& comparer, RowSink& sink, MessageRouter& router,

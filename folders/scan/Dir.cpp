@@ -30,6 +30,7 @@ void Dir::ReadFolder(const Path& path, FolderListing& listing)
     const int error = listing.Read(std::string(path.NativeFolder()), m_system);
     if (error != 0)
         ShowSystemError(m_router, u"Dir::Iterate", path.Folder(), error);
+    listing.Exclude(m_settings.excludes);
 }
 
 void Dir::CompareFiles(Path& left, Path& right)
@@ -39,7 +40,7 @@ void Dir::CompareFiles(Path& left, Path& right)
     m_leftFiles.Fill(m_leftListing, m_settings.filters);
     m_rightFiles.Fill(m_rightListing, m_settings.filters);
     if (m_settings.includeSubDirs && (!m_leftFiles.Empty() || !m_rightFiles.Empty()))
-        Append(left.Folder(), right.Folder(), kFolderResult);
+        Append(ResultRow::Make(left.Folder(), right.Folder(), kFolderResult));
 
     // One merge pass; a run of names equal in the pairing order is settled as a group.
     const std::vector<FileEntry>& l = m_leftFiles.Entries();
@@ -114,6 +115,17 @@ bool Dir::PutName(Path& path, const FileEntry& file)
     return false;
 }
 
+FileFacts Dir::Facts(const Path& path, const FileEntry& file)
+{
+    FileFacts facts;
+    if (file.examined) {
+        facts = {true, file.size, file.modified};
+    } else if (PathStatus status; !m_countOnly && m_system.Examine(path.Native(), status) == 0) {
+        facts = {true, status.size, status.modified};
+    }
+    return facts;
+}
+
 void Dir::ComparePair(Path& left, const FileEntry& leftFile, Path& right, const FileEntry& rightFile)
 {
     if (!PutName(left, leftFile) || !PutName(right, rightFile))
@@ -121,56 +133,111 @@ void Dir::ComparePair(Path& left, const FileEntry& leftFile, Path& right, const 
     std::int32_t result = kMissingResult;
     if (leftFile.regular && rightFile.regular) {
         const std::optional<std::u16string>& options = m_settings.optionsFile;
-        result = m_comparer.Compare(left.Text().c_str(), right.Text().c_str(), options ? options->c_str() : nullptr);
+        result = m_countOnly ? 0
+                             : m_comparer.Compare(left.Text().c_str(), right.Text().c_str(),
+                                                  options ? options->c_str() : nullptr);
     }
-    Append(left.Text(), right.Text(), result);
+    auto row = ResultRow::Make(left.Text(), right.Text(), result);
+    row->leftFacts = Facts(left, leftFile);
+    row->rightFacts = Facts(right, rightFile);
+    Append(std::move(row));
 }
 
 void Dir::Missing(Path& path, const FileEntry& file, bool leftSide)
 {
     if (!PutName(path, file))
         return;
-    if (leftSide)
-        Append(path.Text(), u"", kMissingResult);
-    else
-        Append(u"", path.Text(), kMissingResult);
+    auto row = ResultRow::Make(leftSide ? std::u16string_view(path.Text()) : u"",
+                               leftSide ? u"" : std::u16string_view(path.Text()), kMissingResult);
+    (leftSide ? row->leftFacts : row->rightFacts) = Facts(path, file);
+    Append(std::move(row));
 }
 
-void Dir::Append(std::u16string_view left, std::u16string_view right, std::int32_t result)
+void Dir::Append(std::unique_ptr<ResultRow> row)
 {
-    m_totals.Count(result);
-    m_sink.RowAppended(ResultRow::Make(left, right, result));
+    m_totals.Count(row->result);
+    if (row->result == kMissingFolderResult)
+        ++m_totals.missingFolders;
+    else if (row->result == kOutsideLinkResult)
+        ++m_totals.outsideLinks;
+    if (m_countOnly)
+        return;
+    if (!row->leftPath.empty())
+        row->leftRoot = m_left.rootLength;
+    if (!row->rightPath.empty())
+        row->rightRoot = m_right.rootLength;
+    m_sink.RowAppended(std::move(row));
+}
+
+void Dir::Begin(Side& side, const Path& path)
+{
+    side.rootLength = static_cast<std::uint32_t>(path.FolderLength());
+    side.ancestors.assign(1, Identity{path.Device(), path.Inode()});
+    std::string folder(path.NativeFolder());
+    if (folder.size() > 1)
+        folder.pop_back();
+    // Unresolved, the folder's own spelling still tells links that lead out of it.
+    if (m_system.CanonicalPath(folder, side.resolvedRoot) != 0)
+        side.resolvedRoot = folder;
 }
 
 void Dir::Iterate(Path& left, Path& right, bool topLevel)
 {
     if (topLevel) {
-        m_leftAncestors.assign(1, Identity{left.Device(), left.Inode()});
-        m_rightAncestors.assign(1, Identity{right.Device(), right.Inode()});
+        Begin(m_left, left);
+        Begin(m_right, right);
     }
     CompareFiles(left, right);
     if (m_settings.includeSubDirs) {
-        // Copied: the listing is read again for every sub-folder.
-        std::vector<std::string> subFolders;
+        // Copied: the listings are read again for every sub-folder.
+        std::vector<SubFolder> leftFolders, rightFolders;
         for (const FolderItem& item : m_leftListing.Items())
             if (item.folder)
-                subFolders.push_back(item.name);
-        for (const std::string& name : subFolders) {
+                leftFolders.push_back({item.name, item.link});
+        if (m_settings.listOneSidedFolders)
+            for (const FolderItem& item : m_rightListing.Items())
+                if (item.folder)
+                    rightFolders.push_back({item.name, item.link});
+        for (const SubFolder& folder : leftFolders) {
             if (Cancelled())
                 break;
-            VisitSubFolder(left, right, name);
+            VisitSubFolder(left, right, folder);
+        }
+        for (const SubFolder& folder : rightFolders) {
+            if (Cancelled())
+                break;
+            PathStatus status;
+            if (m_system.Examine(std::string(left.NativeFolder()) + folder.name, status) != 0 || !status.folder)
+                OneSided(right, false, folder);
         }
     }
-    if (topLevel)
+    if (topLevel && !m_countOnly)
         m_comparer.ClearMem();
 }
 
-void Dir::VisitSubFolder(Path& left, Path& right, const std::string& nativeName)
+bool Dir::LeadsOut(const Side& side, const std::string& native)
 {
+    std::string target;
+    if (m_system.CanonicalPath(native, target) != 0)
+        return false;  // examined as a folder a moment ago: the walk reports what fails next
+    const std::string& root = side.resolvedRoot;
+    if (root == "/")
+        return false;
+    return !(target == root || (target.size() > root.size() && target.compare(0, root.size(), root) == 0 &&
+                                target[root.size()] == '/'));
+}
+
+void Dir::VisitSubFolder(Path& left, Path& right, const SubFolder& folder)
+{
+    const std::string& nativeName = folder.name;
     PathStatus status;
-    if (m_system.Examine(std::string(right.NativeFolder()) + nativeName, status) != 0 || !status.folder)
+    if (m_system.Examine(std::string(right.NativeFolder()) + nativeName, status) != 0 || !status.folder) {
+        if (m_settings.listOneSidedFolders)
+            OneSided(left, true, folder);
         return;
+    }
     const Identity rightIdentity{status.device, status.inode};
+    const bool rightLink = status.link;
 
     const std::u16string name = PathFromNative(nativeName);
     const Path::Mark leftMark = left.Save(), rightMark = right.Save();
@@ -189,18 +256,78 @@ void Dir::VisitSubFolder(Path& left, Path& right, const std::string& nativeName)
         return;
     }
     const Identity leftIdentity{status.device, status.inode};
-    if (std::find(m_leftAncestors.begin(), m_leftAncestors.end(), leftIdentity) != m_leftAncestors.end() ||
-        std::find(m_rightAncestors.begin(), m_rightAncestors.end(), rightIdentity) != m_rightAncestors.end()) {
+    const auto& la = m_left.ancestors;
+    const auto& ra = m_right.ancestors;
+    if (std::find(la.begin(), la.end(), leftIdentity) != la.end() ||
+        std::find(ra.begin(), ra.end(), rightIdentity) != ra.end()) {
         ShowSystemError(m_router, u"Dir::Iterate", left.Folder(), ELOOP);
         leave();
         return;
     }
-    m_leftAncestors.push_back(leftIdentity);
-    m_rightAncestors.push_back(rightIdentity);
+    if ((status.link && LeadsOut(m_left, left.Native())) || (rightLink && LeadsOut(m_right, right.Native()))) {
+        Append(ResultRow::Make(left.Folder(), right.Folder(), kOutsideLinkResult));
+        leave();
+        return;
+    }
+    m_left.ancestors.push_back(leftIdentity);
+    m_right.ancestors.push_back(rightIdentity);
     Iterate(left, right, false);
-    m_leftAncestors.pop_back();
-    m_rightAncestors.pop_back();
+    m_left.ancestors.pop_back();
+    m_right.ancestors.pop_back();
     leave();
+}
+
+void Dir::OneSided(Path& path, bool leftSide, const SubFolder& folder)
+{
+    Side& side = leftSide ? m_left : m_right;
+    const std::u16string name = PathFromNative(folder.name);
+    const Path::Mark mark = path.Save();
+    if (!path.EnterFolder(name, folder.name)) {
+        ShowSystemError(m_router, u"Dir::Iterate", std::u16string(path.Folder()) + name, ENAMETOOLONG);
+        return;
+    }
+    PathStatus status;
+    if (const int error = m_system.Examine(path.Native(), status); error != 0) {
+        ShowSystemError(m_router, u"Dir::Iterate", path.Folder(), error);
+        path.LeaveFolder(mark);
+        return;
+    }
+    const Identity identity{status.device, status.inode};
+    if (std::find(side.ancestors.begin(), side.ancestors.end(), identity) != side.ancestors.end()) {
+        ShowSystemError(m_router, u"Dir::Iterate", path.Folder(), ELOOP);
+        path.LeaveFolder(mark);
+        return;
+    }
+    const bool out = status.link && LeadsOut(side, path.Native());
+    Append(ResultRow::Make(leftSide ? path.Folder() : u"", leftSide ? u"" : path.Folder(),
+                           out ? kOutsideLinkResult : kMissingFolderResult));
+    if (!out) {
+        side.ancestors.push_back(identity);
+        ListOneSided(path, leftSide);
+        side.ancestors.pop_back();
+    }
+    path.LeaveFolder(mark);
+}
+
+void Dir::ListOneSided(Path& path, bool leftSide)
+{
+    // Own listing and set: the walk's are in use by the folders above.
+    FolderListing listing;
+    ReadFolder(path, listing);
+    FileSet files;
+    files.Fill(listing, m_settings.filters);
+    for (const FileEntry& file : files.Entries()) {
+        if (Cancelled())
+            return;
+        Missing(path, file, leftSide);
+    }
+    path.CutBack();
+    for (const FolderItem& item : listing.Items()) {
+        if (Cancelled())
+            return;
+        if (item.folder)
+            OneSided(path, leftSide, {item.name, item.link});
+    }
 }
 
 }  // namespace velmark

@@ -26,6 +26,11 @@ public:
     Dir(const RunSettings& settings, PairComparer& comparer, RowSink& sink, MessageRouter& router,
         FolderTotals& totals, const CancelToken* cancel = nullptr, FolderSystem& system = SystemFolders());
 
+    // A listing walk: the same folders and files are visited and counted in the totals, but the
+    // library is not called (two regular files count as a compared pair), no file is examined
+    // for its size and time, no row reaches the sink and the library's series is not ended.
+    void CountOnly() { m_countOnly = true; }
+
     // Processes one folder pair without descending:
     //   - lists both folders; a folder that cannot be read to its end gives a "Dir::Iterate"
     //     error box with the folder and counts with the entries it did give;
@@ -39,16 +44,22 @@ public:
     //   - names that differ only in letter case (possible on one side on case-sensitive file
     //     systems) pair first with the same spelling on the other side, then in order; the rest
     //     are missing, so every file is either compared or listed;
-    //   - a path beyond Path::kMaxLength gives a "Dir::CompareFiles" error box instead of a row.
+    //   - a path beyond Path::kMaxLength gives a "Dir::CompareFiles" error box instead of a row;
+    //   - each row carries the size and time of its files from the walk's own examination.
     // The paths are cut back to their folder parts at the end.
     void CompareFiles(Path& left, Path& right);
 
     // CompareFiles, then, with sub-folders included, every sub-folder of the left folder (in
     // the order the file system lists them) that exists as a folder on the right too, depth
-    // first; a sub-folder on one side only gives no row. A sub-folder that leads back to a
+    // first. A sub-folder on one side only gives no row, or with
+    // RunSettings::listOneSidedFolders a missing-folder row (result 11) followed by its files
+    // as missing rows and its own sub-folders likewise (left-only ones in the left's order
+    // among the others, right-only ones after them). A sub-folder that leads back to a
     // folder being walked (a link loop) gives a "Dir::Iterate" box with the system's
-    // "Too many levels of symbolic links" and is not entered; one whose path would be too long
-    // gives a box with "File name too long". At the top level the library's series is ended
+    // "Too many levels of symbolic links" and is not entered; a link on either side that leads
+    // out of the compared folder of its side gives a row with result 12, is counted in
+    // FolderTotals::outsideLinks and is not entered; one whose path would be too long gives a
+    // box with "File name too long". At the top level the library's series is ended
     // (PairComparer::ClearMem) once the walk is over, cancelled or not.
     void Iterate(Path& left, Path& right, bool topLevel);
 
@@ -58,16 +69,31 @@ private:
         ino_t inode;
         bool operator==(const Identity&) const = default;
     };
+    // One side of the walk: its compared folder resolved, and the folders being walked.
+    struct Side {
+        std::string resolvedRoot;  // canonical, without a trailing "/"
+        std::uint32_t rootLength = 0;
+        std::vector<Identity> ancestors;  // outermost first
+    };
+    struct SubFolder {
+        std::string name;  // bytes
+        bool link = false;
+    };
 
     bool Cancelled() const;
+    void Begin(Side& side, const Path& path);
     void ReadFolder(const Path& path, FolderListing& listing);
     void PairGroup(Path& left, std::size_t leftBegin, std::size_t leftEnd, Path& right, std::size_t rightBegin,
                    std::size_t rightEnd);
     void ComparePair(Path& left, const FileEntry& leftFile, Path& right, const FileEntry& rightFile);
     void Missing(Path& path, const FileEntry& file, bool leftSide);
     bool PutName(Path& path, const FileEntry& file);
-    void Append(std::u16string_view left, std::u16string_view right, std::int32_t result);
-    void VisitSubFolder(Path& left, Path& right, const std::string& nativeName);
+    FileFacts Facts(const Path& path, const FileEntry& file);
+    void Append(std::unique_ptr<ResultRow> row);
+    void VisitSubFolder(Path& left, Path& right, const SubFolder& folder);
+    bool LeadsOut(const Side& side, const std::string& native);
+    void OneSided(Path& path, bool leftSide, const SubFolder& folder);
+    void ListOneSided(Path& path, bool leftSide);
 
     const RunSettings& m_settings;
     PairComparer& m_comparer;
@@ -76,13 +102,13 @@ private:
     FolderTotals& m_totals;
     const CancelToken* m_cancel;
     FolderSystem& m_system;
+    bool m_countOnly = false;
     FolderListing m_leftListing;
     FolderListing m_rightListing;
     FileSet m_leftFiles;
     FileSet m_rightFiles;
-    // The folders being walked, outermost first, on each side.
-    std::vector<Identity> m_leftAncestors;
-    std::vector<Identity> m_rightAncestors;
+    Side m_left;
+    Side m_right;
 };
 
 }  // namespace velmark

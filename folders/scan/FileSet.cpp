@@ -54,6 +54,9 @@ void FileSet::Fill(const FolderListing& listing, const FilterList& filters)
         entry.name = std::move(name);
         entry.nativeName = item.name;
         entry.regular = item.regular;
+        entry.examined = item.examined;
+        entry.size = item.size;
+        entry.modified = item.modified;
         m_entries.push_back(std::move(entry));
     }
     std::sort(m_entries.begin(), m_entries.end(), FileOrderLess);

@@ -18,6 +18,9 @@ struct FileEntry {
     std::u16string name;     // the file name, as rows and library calls use it
     std::string nativeName;  // the bytes the file system gave
     bool regular = false;    // see FolderItem
+    bool examined = false;   // size and modified are known (see FolderItem)
+    std::int64_t size = 0;
+    std::int64_t modified = 0;
 };
 
 std::uint32_t FileSortKey(std::u16string_view name);

@@ -1,5 +1,7 @@
 #include "folders/scan/FolderListing.h"
 
+#include "platform/Utf.h"
+
 namespace velmark {
 namespace {
 
@@ -19,6 +21,10 @@ void Classify(FolderSystem& system, const std::string& folder, const FolderEntry
         if (system.Examine(folder + entry.name, status) == 0) {
             item.folder = status.folder;
             item.regular = status.regular;
+            item.link = status.link;
+            item.examined = true;
+            item.size = status.size;
+            item.modified = status.modified;
         }
         return;
     }
@@ -46,6 +52,13 @@ int FolderListing::Read(const std::string& folder, FolderSystem& system)
         m_items.push_back(std::move(item));
     }
     return error;
+}
+
+void FolderListing::Exclude(const ExcludeList& excludes)
+{
+    if (excludes.Empty())
+        return;
+    std::erase_if(m_items, [&](const FolderItem& item) { return excludes.Excludes(PathFromNative(item.name), item.folder); });
 }
 
 }  // namespace velmark

@@ -2,9 +2,11 @@
 // The entries of one folder, read once per visit: the files are paired from it and the
 // sub-folders walked from it.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "folders/scan/ExcludeList.h"
 #include "folders/scan/FolderSystem.h"
 
 namespace velmark {
@@ -14,6 +16,10 @@ struct FolderItem {
     bool folder = false;   // a folder, or a link to one
     bool regular = false;  // a regular file, or a link to one; false for FIFOs, devices,
                            // sockets and links that lead nowhere
+    bool link = false;      // a symbolic link (known only when the entry was examined)
+    bool examined = false;  // size and modified are known
+    std::int64_t size = 0;       // bytes
+    std::int64_t modified = 0;   // nanoseconds since 1970-01-01 UTC
 };
 
 class FolderListing {
@@ -24,6 +30,8 @@ public:
     int Read(const std::string& folder, FolderSystem& system = SystemFolders());
 
     const std::vector<FolderItem>& Items() const { return m_items; }
+    // Drops the entries `excludes` leaves out.
+    void Exclude(const ExcludeList& excludes);
 
 private:
     std::vector<FolderItem> m_items;

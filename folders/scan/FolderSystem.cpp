@@ -64,8 +64,13 @@ public:
     int Examine(const std::string& path, PathStatus& out) override
     {
         struct stat info{};
-        if (::stat(path.c_str(), &info) != 0)
+        if (::lstat(path.c_str(), &info) != 0)
             return errno;
+        out.link = S_ISLNK(info.st_mode);
+        if (out.link && ::stat(path.c_str(), &info) != 0)
+            return errno;
+        out.size = static_cast<std::int64_t>(info.st_size);
+        out.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
         out.device = info.st_dev;
         out.inode = info.st_ino;
         out.folder = S_ISDIR(info.st_mode);

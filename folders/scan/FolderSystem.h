@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,9 @@ struct PathStatus {
     ino_t inode = 0;
     bool folder = false;
     bool regular = false;
+    bool link = false;           // the path itself is a symbolic link (what it leads to is described)
+    std::int64_t size = 0;       // bytes
+    std::int64_t modified = 0;   // last modification, nanoseconds since 1970-01-01 UTC
 };
 
 // One open folder; closed when destroyed.
@@ -47,7 +51,7 @@ public:
     virtual ~FolderSystem() = default;
     // Opens `folder` for reading its entries; on failure `out` stays null.
     virtual int OpenFolder(const std::string& folder, std::unique_ptr<FolderReader>& out) = 0;
-    // Examines `path`, following links.
+    // Examines `path`, following links (and saying whether `path` itself is one).
     virtual int Examine(const std::string& path, PathStatus& out) = 0;
     // The canonical path of `path`: absolute, links followed, no "." or "..".
     virtual int CanonicalPath(const std::string& path, std::string& out) = 0;

@@ -23,13 +23,6 @@ std::u16string CurrentFolder()
     return PathFromNative(buffer);
 }
 
-char16_t FoldForSameFolder(char16_t c)
-{
-    if (c == u'\\')
-        return u'/';
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
-}
-
 }  // namespace
 
 std::u16string FullPath(std::u16string_view text)
@@ -150,13 +143,7 @@ void Path::LeaveFolder(Mark mark)
 
 bool IsSameFolder(const Path& a, const Path& b)
 {
-    if (a.FolderLength() != b.FolderLength())
-        return false;
-    const std::u16string_view x = a.Folder(), y = b.Folder();
-    for (std::size_t i = 0; i < x.size(); ++i)
-        if (FoldForSameFolder(x[i]) != FoldForSameFolder(y[i]))
-            return false;
-    return a.Device() == b.Device() && a.Inode() == b.Inode();
+    return a.Usable() && b.Usable() && a.Device() == b.Device() && a.Inode() == b.Inode();
 }
 
 }  // namespace velmark

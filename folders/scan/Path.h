@@ -7,8 +7,8 @@
 // Every name is kept both as UTF-16 text (rows, library calls) and as the bytes the file
 // system gave (system calls), so a name that is not valid UTF-8 still reaches its file.
 //
-// A text never exceeds kMaxLength units: the rows that carry it hold 260 units with the
-// terminator. Appending that would exceed it is refused and leaves the path unchanged.
+// A text never exceeds kMaxLength units, the longest path the system takes (PATH_MAX with its
+// terminator); appending that would exceed it is refused and leaves the path unchanged.
 
 #include <sys/types.h>
 
@@ -23,7 +23,7 @@ namespace velmark {
 
 class Path {
 public:
-    static constexpr std::size_t kMaxLength = 259;
+    static constexpr std::size_t kMaxLength = 4095;
 
     // Prepares the folder from `text`: a relative text is taken from the current folder,
     // "/" and "\\" are both separators (written as "/"), "." and ".." are resolved by the text
@@ -78,10 +78,9 @@ private:
 // the text, a trailing separator kept. Empty when the current folder cannot be read.
 std::u16string FullPath(std::u16string_view text);
 
-// Two prepared folders are the same when their folder lengths are equal, their texts are equal
-// comparing ASCII letters without case and "/" and "\\" as one character, and they are one
-// folder on disk. The last condition keeps apart two folders whose names differ in case only,
-// which case-sensitive file systems allow.
+// Two prepared folders are the same when they are one folder on disk (same device and inode),
+// however they are reached: another spelling, a link, a link to a parent. Two folders whose
+// names differ in case only stay two on case-sensitive file systems.
 bool IsSameFolder(const Path& a, const Path& b);
 
 }  // namespace velmark

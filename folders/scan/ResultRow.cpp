@@ -1,10 +1,6 @@
 #include "folders/scan/ResultRow.h"
 
-#include <algorithm>
-
 namespace velmark {
-
-static_assert(sizeof(ResultRow::leftPath) + sizeof(ResultRow::rightPath) == 1040);
 
 RowCategory CategoryOf(std::int32_t result)
 {
@@ -29,10 +25,8 @@ std::unique_ptr<ResultRow> ResultRow::Make(std::u16string_view left, std::u16str
                                            std::int32_t result)
 {
     auto row = std::make_unique<ResultRow>();
-    left = left.substr(0, kPathUnits - 1);
-    right = right.substr(0, kPathUnits - 1);
-    std::copy(left.begin(), left.end(), row->leftPath);
-    std::copy(right.begin(), right.end(), row->rightPath);
+    row->leftPath = left;
+    row->rightPath = right;
     row->result = result;
     row->category = CategoryOf(result);
     return row;

@@ -1,15 +1,26 @@
 #include "folders/window/FolderWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QMenu>
 #include <QMessageBox>
+#include <QTreeView>
+#include <QUrl>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -17,9 +28,13 @@
 #include <QVBoxLayout>
 
 #include "folders/scan/ComparisonStart.h"
+#include "folders/scan/ExcludeList.h"
 #include "folders/scan/FilterList.h"
 #include "folders/scan/Path.h"
+#include "folders/scan/RowExport.h"
 #include "folders/window/FindDialog.h"
+#include "folders/window/FlowLayout.h"
+#include "folders/window/FolderTreeModel.h"
 #include "folders/window/HelpRequest.h"
 #include "folders/window/PeerMessages.h"
 #include "folders/window/PeerSockets.h"
@@ -30,6 +45,8 @@
 #include "folders/window/RowText.h"
 #include "folders/window/RunBridge.h"
 #include "folders/window/TotalsField.h"
+#include "platform/SystemError.h"
+#include "platform/Utf.h"
 
 namespace velmark {
 namespace {
@@ -78,6 +95,11 @@ WindowDialogs DesktopDialogs()
     dialogs.chooseOptionsFile = [](QWidget* owner, const QString& previous) {
         return QFileDialog::getOpenFileName(owner, QStringLiteral("Load Options file"), previous);
     };
+    dialogs.chooseExportFile = [](QWidget* owner) {
+        return QFileDialog::getSaveFileName(owner, QStringLiteral("Export the list"), QString(),
+                                            QStringLiteral("JSON Lines (*.jsonl);;CSV (*.csv)"));
+    };
+    dialogs.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     dialogs.askCompareAgain = [](QWidget* owner) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Options were changed"),
                         QStringLiteral("Do you want to compare files again?"), QMessageBox::Yes | QMessageBox::No, owner);
@@ -116,6 +138,9 @@ QComboBox* Field(const char* tip, const char* name, int maxLength)
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(static_cast<int>(kRecentEntries));
     combo->lineEdit()->setMaxLength(maxLength);
+    // What is typed is what is compared: recent entries are offered in a list under the field,
+    // never written into it.
+    combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
     combo->setToolTip(QString::fromLatin1(tip));
     combo->setObjectName(QString::fromLatin1(name));
     return combo;
@@ -129,28 +154,6 @@ QCheckBox* Check(const char* text, const char* tip, const char* name)
     box->setObjectName(QString::fromLatin1(name));
     return box;
 }
-
-// Holds the row of controls at its natural width at least: in a narrow window the row's right
-// end is cut instead of its controls being squeezed over each other.
-class ClippedRow : public QWidget {
-public:
-    explicit ClippedRow(QWidget* row) : m_row(row)
-    {
-        row->setParent(this);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override { return m_row->sizeHint(); }
-    QSize minimumSizeHint() const override { return QSize(0, m_row->sizeHint().height()); }
-
-protected:
-    void resizeEvent(QResizeEvent*) override
-    {
-        m_row->setGeometry(0, 0, std::max(width(), m_row->sizeHint().width()), height());
-    }
-
-private:
-    QWidget* m_row;
-};
 
 }  // namespace
 
@@ -170,13 +173,19 @@ FolderWindow::FolderWindow(PairComparer& comparer, WindowSetup setup, QWidget* p
         m_setup.dialogs.chooseOptionsFile = desktop.chooseOptionsFile;
     if (!m_setup.dialogs.askCompareAgain)
         m_setup.dialogs.askCompareAgain = desktop.askCompareAgain;
+    if (!m_setup.dialogs.chooseExportFile)
+        m_setup.dialogs.chooseExportFile = desktop.chooseExportFile;
+    if (!m_setup.dialogs.openUrl)
+        m_setup.dialogs.openUrl = desktop.openUrl;
     m_router.SetSink(m_setup.boxes);
     m_router.SetConsoleOutput(false);
 
     m_rows = new RowModel(this);
+    m_tree = new FolderTreeModel(this);
     m_bridge = new RunBridge([this](std::vector<std::unique_ptr<ResultRow>> rows) { RowsArrived(std::move(rows)); },
                              [this](const FolderTotals& totals) { RunEnded(totals); },
                              [this](const Message& message) { m_setup.boxes->Show(message); }, this);
+    m_bridge->SetCountHandler([this](std::int32_t files) { FilesCounted(files); });
     m_workerRouter.SetSink(m_bridge);
     m_workerRouter.SetConsoleOutput(false);
     m_worker = std::make_unique<ComparisonWorker>(m_comparer, *m_bridge, m_workerRouter, &m_cancel);
@@ -189,10 +198,9 @@ FolderWindow::FolderWindow(PairComparer& comparer, WindowSetup setup, QWidget* p
 
     BuildControls();
     BuildShortcuts();
-    // At least 1024 wide, and wide enough for the row of controls in this font.
-    const int wanted = std::max(kMinimumWidth, m_controlRow->sizeHint().width() + 4);
-    if (width() < wanted)
-        resize(wanted, std::max(height(), 600));
+    // Opens 1024 wide; narrower, the controls wrap onto more lines.
+    if (width() < kMinimumWidth)
+        resize(kMinimumWidth, std::max(height(), 600));
 
     if (!m_setup.testMode) {
         m_listener = new OptionsListener(this);
@@ -215,23 +223,39 @@ void FolderWindow::BuildControls()
     m_second = Field("Path to the second folder to compare", "secondFolder", static_cast<int>(Path::kMaxLength));
     m_filter = Field("Type a search file filter or select from the drop-down list", "filter",
                      static_cast<int>(FilterList::kMaxTextLength));
+    m_exclude = Field("Files and folders to leave out, separated by \";\" (a name ending in \"/\": folders only), "
+                      "e.g. .git; build/; *.bak",
+                      "exclude", static_cast<int>(ExcludeList::kMaxTextLength));
     m_firstBrowse = Button(">>", "Specify the first folder Ctrl-L", "firstBrowse");
     m_secondBrowse = Button(">>", "Specify the second folder Ctrl-R", "secondBrowse");
-    m_compare = Button("Compare F5", "Compare files from both folders F5", "compare");
+    m_compare = Button("Compare F5", "Compare files from both folders F5 (or Enter in a field)", "compare");
+    m_stop = Button("Stop", "Stop the comparison, keeping the rows so far Esc", "stop");
     m_quarnelButton = Button("Quarnel F8", "Open XML files in Quarnel F8", "quarnel");
     m_optionsButton = Button("Options F10", "Set comparison Options in Quarnel F10", "options");
     m_findButton = Button("Find", "Find a file by fragment of file name Ctrl-F", "find");
     m_loadOptions = Button("Load Options", "Load options from text file", "loadOptions");
+    m_treeButton = Button("Tree", "Show the result as a tree of folders (again: the list)", "tree");
+    m_treeButton->setCheckable(true);
+    m_exportButton = Button("Export...", "Export the shown rows as CSV or JSON Lines", "export");
     m_subDirs = Check("Include Subdirs", "Include sub-folders", "includeSubDirs");
     m_useOptions = Check("Use Options File", "Use options file ''", "useOptionsFile");
     m_unc = Check("Use Network UNC", "Resolve network mapped drive-based path e.g. H:\\path to UNC \\\\server\\path",
                   "useUnc");
     m_useOptions->setEnabled(false);
+    m_stop->setEnabled(false);
     m_filterLabel = new QLabel(QStringLiteral("Filter:"));
+    m_excludeLabel = new QLabel(QStringLiteral("Exclude:"));
     m_viewLabel = new QLabel(QStringLiteral("View:"));
     for (QPushButton* browse : {m_firstBrowse, m_secondBrowse})
         browse->setFixedWidth(26);
     m_filter->setFixedWidth(86);
+    m_exclude->setFixedWidth(120);
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("nameSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Search names"));
+    m_search->setToolTip(QStringLiteral("Show only rows whose path holds this text (as you type)"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setFixedWidth(140);
 
     m_viewBar = new QToolBar;
     m_viewBar->setObjectName(QStringLiteral("viewFilter"));
@@ -247,22 +271,47 @@ void FolderWindow::BuildControls()
         const RowCategory category = button.category;
         connect(action, &QAction::triggered, this, [this, category] { ToggleView(category); });
     }
-
     m_viewBar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_viewBar->setMinimumWidth(m_viewBar->sizeHint().width());
 
-    m_list = new QListView;
+    m_list = new QTreeView;
     m_list->setObjectName(QStringLiteral("results"));
     m_list->setModel(m_rows);
     m_list->setItemDelegate(new RowDelegate(*m_rows, m_list));
-    m_list->setUniformItemSizes(true);
+    m_list->setUniformRowHeights(true);
+    m_list->setRootIsDecorated(false);
+    m_list->setItemsExpandable(false);
+    m_list->setAllColumnsShowFocus(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    QHeaderView* header = m_list->header();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(false);
+    header->setStretchLastSection(true);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->resizeSection(kNameColumn, 380);
+    for (int column : {kFirstSizeColumn, kSecondSizeColumn})
+        header->resizeSection(column, 80);
+    for (int column : {kFirstTimeColumn, kSecondTimeColumn})
+        header->resizeSection(column, 135);
     QFont bold = m_list->font();
     bold.setWeight(QFont::Bold);
     m_list->setFont(bold);
-    connect(m_list, &QListView::doubleClicked, this, &FolderWindow::OpenInQuarnel);
+    connect(m_list, &QTreeView::doubleClicked, this, [this] { OpenInQuarnel(); });
+    connect(m_list, &QTreeView::customContextMenuRequested, this, &FolderWindow::ShowRowMenu);
+    connect(header, &QHeaderView::sectionClicked, this, &FolderWindow::HeaderClicked);
+    // The last column stretches with the window: only the user's own changes count.
+    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
+        if (isVisible() && column != kColumnCount - 1)
+            m_widthsChanged = true;
+    });
+
+    m_roots = new QLabel;
+    m_roots->setObjectName(QStringLiteral("roots"));
+    m_roots->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_roots->setVisible(false);
 
     auto* central = new QWidget;
     auto* rows = new QVBoxLayout(central);
@@ -276,26 +325,9 @@ void FolderWindow::BuildControls()
     folders->addWidget(m_second, 1);
     folders->addWidget(m_secondBrowse);
     rows->addLayout(folders);
-    auto* controlWidgets = new QWidget;
-    auto* controls = new QHBoxLayout(controlWidgets);
-    controls->setContentsMargins(0, 0, 0, 0);
-    controls->setSpacing(2);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_compare, m_quarnelButton, m_optionsButton, m_findButton})
-        controls->addWidget(w);
-    controls->addWidget(m_subDirs);
-    controls->addSpacing(6);
-    controls->addWidget(m_filterLabel);
-    controls->addWidget(m_filter);
-    controls->addSpacing(4);
-    controls->addWidget(m_useOptions);
-    controls->addWidget(m_loadOptions);
-    controls->addSpacing(4);
-    controls->addWidget(m_unc);
-    controls->addStretch(1);
-    controls->addWidget(m_viewLabel);
-    controls->addWidget(m_viewBar);
-    m_controlRow = new ClippedRow(controlWidgets);
+    m_controlRow = BuildControlArea();
     rows->addWidget(m_controlRow);
+    rows->addWidget(m_roots);
     rows->addWidget(m_list, 1);
     setCentralWidget(central);
 
@@ -308,14 +340,53 @@ void FolderWindow::BuildControls()
     statusBar()->setSizeGripEnabled(true);
 
     connect(m_compare, &QPushButton::clicked, this, &FolderWindow::Compare);
+    connect(m_stop, &QPushButton::clicked, this, &FolderWindow::Stop);
     connect(m_quarnelButton, &QPushButton::clicked, this, &FolderWindow::OpenInQuarnel);
     connect(m_optionsButton, &QPushButton::clicked, this, &FolderWindow::OpenOptions);
     connect(m_findButton, &QPushButton::clicked, this, &FolderWindow::OpenFind);
     connect(m_firstBrowse, &QPushButton::clicked, this, [this] { ChooseFolder(true); });
     connect(m_secondBrowse, &QPushButton::clicked, this, [this] { ChooseFolder(false); });
     connect(m_loadOptions, &QPushButton::clicked, this, &FolderWindow::LoadOptions);
+    connect(m_treeButton, &QPushButton::toggled, this, &FolderWindow::ShowTree);
+    connect(m_exportButton, &QPushButton::clicked, this, &FolderWindow::Export);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_rows->SetNameSearch(U(text));
+        if (m_treeShown)
+            RebuildTree();
+    });
     connect(m_subDirs, &QCheckBox::toggled, this, [this](bool on) { m_state.includeSubDirs = on; });
     connect(m_unc, &QCheckBox::toggled, this, [this](bool on) { m_state.useUnc = on; });
+    // Enter in a field starts the comparison with the text as typed.
+    for (QComboBox* field : {m_first, m_second, m_filter, m_exclude})
+        field->lineEdit()->installEventFilter(this);
+}
+
+// The controls below the folder fields, in groups that wrap onto new lines in a narrow window.
+QWidget* FolderWindow::BuildControlArea()
+{
+    const auto group = [](std::initializer_list<QWidget*> widgets, int spacing = 2) {
+        auto* box = new QWidget;
+        auto* layout = new QHBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(spacing);
+        for (QWidget* w : widgets)
+            layout->addWidget(w);
+        box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        return box;
+    };
+    auto* area = new QWidget;
+    area->setObjectName(QStringLiteral("controls"));
+    auto* flow = new FlowLayout(area, 8);
+    flow->addWidget(group({m_compare, m_stop, m_quarnelButton, m_optionsButton, m_findButton}));
+    flow->addWidget(group({m_subDirs, m_filterLabel, m_filter}, 4));
+    flow->addWidget(group({m_excludeLabel, m_exclude}, 4));
+    flow->addWidget(group({m_useOptions, m_loadOptions, m_unc}, 4));
+    flow->addWidget(group({m_search, m_treeButton, m_exportButton}, 4));
+    flow->addWidget(group({m_viewLabel, m_viewBar}, 2));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    area->setSizePolicy(policy);
+    return area;
 }
 
 void FolderWindow::BuildShortcuts()
@@ -336,6 +407,7 @@ void FolderWindow::BuildShortcuts()
     add(QKeySequence(Qt::Key_F8), [this] { OpenInQuarnel(); }, true);
     add(QKeySequence(Qt::Key_F10), [this] { OpenOptions(); }, true);
     add(QKeySequence(Qt::Key_F1), [this] { Help(); }, false);
+    add(QKeySequence(Qt::Key_Escape), [this] { Stop(); }, false);
 }
 
 void FolderWindow::ApplyStoredState()
@@ -350,6 +422,11 @@ void FolderWindow::ApplyStoredState()
     FillCombo(*m_first, RecentField::FirstFolder);
     FillCombo(*m_second, RecentField::SecondFolder);
     FillCombo(*m_filter, RecentField::Filter);
+    FillCombo(*m_exclude, RecentField::Exclude);
+    const QStringList widths = Q(m_state.columnWidths).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (int column = 0; column < widths.size() && column < kColumnCount; ++column)
+        if (const int width = widths[column].toInt(); width > 0)
+            m_list->header()->resizeSection(column, std::min(width, 4000));
     const auto& texts = m_state.texts;
     if (texts[0] && m_setup.commandLine.firstFolder.empty())
         m_first->setEditText(Q(*texts[0]));
@@ -357,6 +434,8 @@ void FolderWindow::ApplyStoredState()
         m_second->setEditText(Q(*texts[1]));
     if (texts[2])
         m_filter->setEditText(Q(*texts[2]));
+    if (texts[3])
+        m_exclude->setEditText(Q(*texts[3]));
 }
 
 void FolderWindow::ApplyCommandLine()
@@ -386,8 +465,10 @@ void FolderWindow::SetControlsEnabled(bool enabled)
     for (QWidget* w : std::initializer_list<QWidget*>{m_first, m_second, m_firstBrowse, m_secondBrowse, m_compare,
                                                       m_quarnelButton, m_findButton, m_optionsButton, m_subDirs,
                                                       m_filterLabel, m_filter, m_unc, m_loadOptions, m_viewLabel,
-                                                      m_viewBar})
+                                                      m_viewBar, m_excludeLabel, m_exclude, m_treeButton,
+                                                      m_exportButton})
         w->setEnabled(enabled);
+    m_stop->setEnabled(!enabled && m_running);
     m_useOptions->setEnabled(enabled && m_optionsFile.has_value());
     for (QAction* action : m_runLockedActions)
         action->setEnabled(enabled);
@@ -410,6 +491,13 @@ void FolderWindow::Compare()
     PreparedRun run;
     if (PrepareComparison(inputs, m_router, run) != StartRefusal::None)
         return;
+    const std::u16string excludeText = U(m_exclude->currentText().left(static_cast<int>(ExcludeList::kMaxTextLength)));
+    run.settings.excludes = ExcludeList::FromText(excludeText);
+    run.settings.listOneSidedFolders = true;
+    run.settings.countFirst = true;
+    m_roots->setText(QStringLiteral("First: %1    Second: %2").arg(Q(DisplayPath(run.left->Folder())),
+                                                                    Q(DisplayPath(run.right->Folder()))));
+    m_roots->setVisible(true);
 
     m_state.List(RecentField::FirstFolder).Add(run.left->Folder());
     m_state.List(RecentField::SecondFolder).Add(run.right->Folder());
@@ -420,15 +508,24 @@ void FolderWindow::Compare()
         m_state.List(RecentField::Filter).Add(inputs.filterText);
         FillCombo(*m_filter, RecentField::Filter);
     }
+    if (!excludeText.empty()) {
+        m_state.List(RecentField::Exclude).Add(excludeText);
+        FillCombo(*m_exclude, RecentField::Exclude);
+    }
     m_running = true;
     m_progress = {};
+    m_expected = -1;
+    m_runStartMs = QDateTime::currentMSecsSinceEpoch();
+    m_cancel.Reset();
+    if (m_treeShown)
+        m_treeButton->setChecked(false);
     SetControlsEnabled(false);
     ForgetSearch();
     m_rows->Clear();
     m_worker->Start(std::move(run.settings), std::move(run.left), std::move(run.right));
     if (!m_setup.testMode && m_setup.store)
         WriteFieldTexts(*m_setup.store, U(m_first->currentText()), U(m_second->currentText()),
-                        U(m_filter->currentText()));
+                        U(m_filter->currentText()), excludeText);
 }
 
 void FolderWindow::RowsArrived(std::vector<std::unique_ptr<ResultRow>> rows)
@@ -437,7 +534,31 @@ void FolderWindow::RowsArrived(std::vector<std::unique_ptr<ResultRow>> rows)
         m_progress.Count(row->result);
     m_rows->Append(std::move(rows));
     if (m_running)
-        m_status->SetProgress(m_progress.Total());
+        ShowProgress();
+}
+
+void FolderWindow::FilesCounted(std::int32_t files)
+{
+    m_expected = files;
+    ShowProgress();
+}
+
+void FolderWindow::ShowProgress()
+{
+    m_status->SetProgress(m_progress.Total());
+    if (m_expected < 0)
+        return;
+    // The time left from the pace so far (the listing walk's time included, which is small).
+    const double elapsed = static_cast<double>(QDateTime::currentMSecsSinceEpoch() - m_runStartMs) / 1000.0;
+    const std::int32_t done = m_progress.Total();
+    const double left = done > 0 && m_expected > done ? elapsed / done * (m_expected - done) : done > 0 ? 0.0 : -1.0;
+    m_status->SetExpected(m_expected, left);
+}
+
+void FolderWindow::Stop()
+{
+    if (m_running)
+        m_cancel.Cancel();
 }
 
 void FolderWindow::RunEnded(const FolderTotals& totals)
@@ -445,7 +566,11 @@ void FolderWindow::RunEnded(const FolderTotals& totals)
     m_worker->Wait();
     m_running = false;
     SetControlsEnabled(true);
+    if (m_rows->SortColumn() >= 0)
+        m_rows->SortAgain();
     m_status->SetTotals(totals);
+    if (m_cancel.Cancelled())
+        m_status->SetStopped(true);
     m_resultsPresent = true;
     emit runFinished();
 }
@@ -461,6 +586,8 @@ void FolderWindow::ToggleView(RowCategory category)
         if (action->objectName() == QStringLiteral("view%1").arg(256 + static_cast<int>(bit)))
             action->setChecked((mask & bit) == 0);
     m_rows->SetViewMask(mask);
+    if (m_treeShown)
+        RebuildTree();
     SetControlsEnabled(true);
     m_list->viewport()->update();
 }
@@ -469,11 +596,8 @@ void FolderWindow::OpenInQuarnel()
 {
     if (m_running)
         return;
-    const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
-    if (selected.isEmpty())
-        return;
-    const ResultRow* row = m_rows->Row(selected.front().row());
-    if (!row || row->result == kFolderResult || row->result == kMissingResult)
+    const ResultRow* row = CurrentRow();
+    if (!row || row->IsFolderRow() || row->result == kMissingResult)
         return;
     m_quarnel->OpenPair(row->Left(), row->Right(),
                         m_useOptions->isChecked() ? m_optionsFile : std::optional<std::u16string>());
@@ -489,6 +613,8 @@ void FolderWindow::OpenFind()
 {
     if (m_running || m_rows->rowCount() == 0)
         return;
+    if (m_treeShown)
+        m_treeButton->setChecked(false);  // the search steps through the list
     if (!m_find) {
         m_find = new FindDialog(this);
         connect(m_find, &FindDialog::findNext, this, &FolderWindow::FindNext);
@@ -507,8 +633,8 @@ void FolderWindow::FindNext()
     request.text = U(m_find->Text());
     request.down = m_find->Down();
     request.wrap = m_find->Wrap();
-    const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
-    request.selected = selected.isEmpty() ? -1 : selected.front().row();
+    const QModelIndex current = m_list->currentIndex();
+    request.selected = current.isValid() ? current.row() : -1;
     request.lastFound = m_rows->LastMatch().row;
     const auto hit = FindNextRow(request, m_rows->rowCount(), [this](int row, bool left) {
         const ResultRow* r = m_rows->Row(row);
@@ -533,8 +659,11 @@ void FolderWindow::ChooseFolder(bool first)
     if (m_running)
         return;
     std::u16string& side = first ? m_state.leftFolder : m_state.rightFolder;
-    const std::u16string& start = side.empty() ? m_lastBrowsed : side;
-    const QString chosen = m_setup.dialogs.chooseFolder(this, Q(start));
+    // The dialog opens at the folder typed in the field when there is one.
+    const QString typed = (first ? m_first : m_second)->currentText().trimmed();
+    const QString start = !typed.isEmpty() && QFileInfo(typed).isDir() ? QDir(typed).absolutePath()
+                                                                       : Q(side.empty() ? m_lastBrowsed : side);
+    const QString chosen = m_setup.dialogs.chooseFolder(this, start);
     if (chosen.isEmpty())
         return;
     side = U(chosen);
@@ -545,9 +674,13 @@ void FolderWindow::ChooseFolder(bool first)
 
 void FolderWindow::AskCompareAgain()
 {
-    if (!m_resultsPresent || m_running)
+    // One question at a time: notices that arrive while it is open are answered by it.
+    if (!m_resultsPresent || m_running || m_asking)
         return;
-    if (m_setup.dialogs.askCompareAgain(this))
+    m_asking = true;
+    const bool again = m_setup.dialogs.askCompareAgain(this);
+    m_asking = false;
+    if (again)
         Compare();
     else
         m_resultsPresent = false;
@@ -586,7 +719,200 @@ void FolderWindow::SaveState()
     m_saved = true;
     m_state.includeSubDirs = m_subDirs->isChecked();
     m_state.useUnc = m_unc->isChecked();
+    if (m_widthsChanged) {
+        QStringList widths;
+        for (int column = 0; column < kColumnCount; ++column)
+            widths << QString::number(m_list->header()->sectionSize(column));
+        m_state.columnWidths = U(widths.join(QLatin1Char(',')));
+    }
     WriteWindowState(*m_setup.store, m_state);
+}
+
+void FolderWindow::HeaderClicked(int column)
+{
+    if (m_treeShown || m_running)
+        return;
+    // Ascending, descending, then the walk's order again.
+    int sortColumn = column;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    if (m_rows->SortColumn() == column) {
+        if (m_rows->SortOrder() == Qt::AscendingOrder)
+            order = Qt::DescendingOrder;
+        else
+            sortColumn = -1;
+    }
+    ForgetSearch();
+    m_rows->sort(sortColumn, order);
+    QHeaderView* header = m_list->header();
+    header->setSortIndicatorShown(sortColumn >= 0);
+    if (sortColumn >= 0)
+        header->setSortIndicator(sortColumn, order);
+}
+
+void FolderWindow::ShowTree(bool on)
+{
+    if (on == m_treeShown)
+        return;
+    if (on && m_running) {
+        m_treeButton->setChecked(false);
+        return;
+    }
+    m_treeShown = on;
+    if (m_treeButton->isChecked() != on)
+        m_treeButton->setChecked(on);
+    if (on) {
+        if (m_find)
+            m_find->close();
+        RebuildTree();
+        m_list->setModel(m_tree);
+        m_list->setRootIsDecorated(true);
+        m_list->setItemsExpandable(true);
+        m_list->header()->setSortIndicatorShown(false);
+        m_list->expandToDepth(0);
+    } else {
+        m_list->setModel(m_rows);
+        m_list->setRootIsDecorated(false);
+        m_list->setItemsExpandable(false);
+        m_tree->Clear();
+        const int column = m_rows->SortColumn();
+        m_list->header()->setSortIndicatorShown(column >= 0);
+        if (column >= 0)
+            m_list->header()->setSortIndicator(column, m_rows->SortOrder());
+    }
+}
+
+void FolderWindow::RebuildTree()
+{
+    m_tree->Build(m_rows->AllRows(), [this](const ResultRow& row) { return m_rows->Shows(row); });
+    if (m_treeShown)
+        m_list->expandToDepth(0);
+}
+
+const ResultRow* FolderWindow::CurrentRow() const
+{
+    QModelIndex current = m_list->currentIndex();
+    if (!current.isValid()) {
+        const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
+        if (selected.isEmpty())
+            return nullptr;
+        current = selected.front();
+    }
+    return reinterpret_cast<const ResultRow*>(current.siblingAtColumn(0).data(RowModel::kRowRole).value<quintptr>());
+}
+
+bool FolderWindow::ExportTo(const QString& path)
+{
+    std::vector<const ResultRow*> rows;
+    for (int i = 0; i < m_rows->rowCount(); ++i)
+        rows.push_back(m_rows->Row(i));
+    const ExportFormat format =
+        path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) ? ExportFormat::Csv : ExportFormat::JsonLines;
+    const IoResult result = ExportRows(NativeFromPath(U(path)), rows, format);
+    if (!result.Ok())
+        ShowSystemError(m_router, u"Export", U(path), result.error);
+    return result.Ok();
+}
+
+void FolderWindow::Export()
+{
+    if (m_running)
+        return;
+    const QString path = m_setup.dialogs.chooseExportFile(this);
+    if (!path.isEmpty())
+        ExportTo(path);
+}
+
+QList<QAction*> FolderWindow::RowActions()
+{
+    QList<QAction*> actions;
+    const ResultRow* row = CurrentRow();
+    if (!row || m_running)
+        return actions;
+    const auto add = [&](const QString& text, bool enabled, auto slot) {
+        auto* action = new QAction(text, this);
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, slot);
+        actions << action;
+    };
+    const bool pair = !row->IsFolderRow() && row->result != kMissingResult;
+    const bool folder = row->IsFolderRow();
+    const std::u16string left(row->Left()), right(row->Right());
+    add(QStringLiteral("Compare in Quarnel"), pair, [this] { OpenInQuarnel(); });
+    add(folder ? QStringLiteral("Open first folder") : QStringLiteral("Open first file"), !left.empty(),
+        [this, left, folder] { OpenPath(left, folder); });
+    add(folder ? QStringLiteral("Open second folder") : QStringLiteral("Open second file"), !right.empty(),
+        [this, right, folder] { OpenPath(right, folder); });
+    add(QStringLiteral("Open containing folder (first)"), !left.empty() && !folder, [this, left] {
+        OpenPath(left.substr(0, left.rfind(u'/') + 1), true);
+    });
+    add(QStringLiteral("Open containing folder (second)"), !right.empty() && !folder, [this, right] {
+        OpenPath(right.substr(0, right.rfind(u'/') + 1), true);
+    });
+    add(QStringLiteral("Copy paths"), true, [this] { CopyPaths(); });
+    return actions;
+}
+
+void FolderWindow::ShowRowMenu(const QPoint& position)
+{
+    const QModelIndex index = m_list->indexAt(position);
+    if (!index.isValid())
+        return;
+    m_list->setCurrentIndex(index);
+    const QList<QAction*> actions = RowActions();
+    if (actions.isEmpty())
+        return;
+    QMenu menu(this);
+    menu.addActions(actions);
+    menu.exec(m_list->viewport()->mapToGlobal(position));
+    qDeleteAll(actions);
+}
+
+void FolderWindow::OpenPath(std::u16string_view path, bool folder)
+{
+    const QString text = Q(path);
+    if (!folder && !QFileInfo(text).isFile()) {
+        ShowSystemError(m_router, u"Open", path, ENOENT);
+        return;
+    }
+    m_setup.dialogs.openUrl(QUrl::fromLocalFile(text));
+}
+
+void FolderWindow::CopyPaths()
+{
+    const ResultRow* row = CurrentRow();
+    if (!row)
+        return;
+    QStringList lines;
+    for (std::u16string_view path : {row->Left(), row->Right()})
+        if (!path.empty())
+            lines << Q(path);
+    QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+}
+
+bool FolderWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+            Compare();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void FolderWindow::EndOnSignal()
+{
+    m_cancel.Cancel();
+    m_worker->Wait();
+    SaveState();
+    // Open boxes and dialogs end first, so no nested event loop keeps the program.
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        if (QApplication::activeModalWidget() == modal)
+            break;
+    }
+    close();
 }
 
 void FolderWindow::closeEvent(QCloseEvent* event)

@@ -22,13 +22,16 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QListView;
+class QLineEdit;
 class QPushButton;
 class QToolBar;
+class QTreeView;
+class QUrl;
 
 namespace velmark {
 
 class FindDialog;
+class FolderTreeModel;
 class OptionsListener;
 class QuarnelLink;
 class RowModel;
@@ -44,6 +47,11 @@ struct WindowDialogs {
     std::function<QString(QWidget* owner, const QString& previous)> chooseOptionsFile;
     // "Do you want to compare files again?" (caption "Options were changed"); true for Yes.
     std::function<bool(QWidget* owner)> askCompareAgain;
+    // The file to export the list to ("Export the list"): CSV for a name ending in ".csv",
+    // JSON Lines otherwise; empty when cancelled.
+    std::function<QString(QWidget* owner)> chooseExportFile;
+    // Opens a file or folder with the desktop's program for it.
+    std::function<void(const QUrl& url)> openUrl;
 };
 
 struct WindowSetup {
@@ -68,6 +76,8 @@ class FolderWindow : public QMainWindow {
     Q_OBJECT
 
 public:
+    // The width the window opens with; it may be made narrower (the controls wrap) down to
+    // what its widest control needs.
     static constexpr int kMinimumWidth = 1024;
 
     FolderWindow(PairComparer& comparer, WindowSetup setup, QWidget* parent = nullptr);
@@ -83,11 +93,25 @@ public:
     void ToggleView(RowCategory category);  // 257..272
     void OptionsChanged();   // the visual program's notice
     void Help();             // F1
+    void Stop();             // Stop, Escape: the run ends with the rows so far
+    void ShowTree(bool on);  // Tree: the folder view instead of the list
+    // Exports every shown row (in the list's order) to `path`; a box tells what failed.
+    bool ExportTo(const QString& path);
+    void Export();           // Export...: asks for the file
+    // The row under the cursor of the list or the tree; null for none or a folder of the tree.
+    const ResultRow* CurrentRow() const;
+    // The actions of the context menu of the current row, by their captions.
+    QList<QAction*> RowActions();
+    // SIGTERM or SIGINT: the run stops and the window ends as when it is closed (the store is
+    // written).
+    void EndOnSignal();
 
     bool Running() const { return m_running; }
     bool ResultsPresent() const { return m_resultsPresent; }
     RowModel& Rows() const { return *m_rows; }
-    QListView& List() const { return *m_list; }
+    QTreeView& List() const { return *m_list; }
+    FolderTreeModel& Tree() const { return *m_tree; }
+    bool TreeShown() const { return m_treeShown; }
     FindDialog* Find() const { return m_find; }
     TotalsField& Status() const { return *m_status; }
     QuarnelLink& Quarnel() const { return *m_quarnel; }
@@ -100,6 +124,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
@@ -115,6 +140,14 @@ private:
     void AskCompareAgain();
     void SetOptionsFile(const std::u16string& path);
     void SaveState();
+    void FilesCounted(std::int32_t files);
+    void ShowProgress();
+    void HeaderClicked(int column);
+    void RebuildTree();
+    void ShowRowMenu(const QPoint& position);
+    void CopyPaths();
+    void OpenPath(std::u16string_view path, bool folder);
+    QWidget* BuildControlArea();
 
     PairComparer& m_comparer;
     WindowSetup m_setup;
@@ -128,10 +161,17 @@ private:
     FolderTotals m_progress;  // the files of the rows of the run so far
     bool m_resultsPresent = false;
     bool m_saved = false;
+    bool m_asking = false;  // "Options were changed" is open
 
     QComboBox* m_first = nullptr;
     QComboBox* m_second = nullptr;
     QComboBox* m_filter = nullptr;
+    QComboBox* m_exclude = nullptr;
+    QLineEdit* m_search = nullptr;
+    QPushButton* m_stop = nullptr;
+    QPushButton* m_treeButton = nullptr;
+    QPushButton* m_exportButton = nullptr;
+    QLabel* m_roots = nullptr;
     QPushButton* m_firstBrowse = nullptr;
     QPushButton* m_secondBrowse = nullptr;
     QPushButton* m_compare = nullptr;
@@ -146,7 +186,13 @@ private:
     QLabel* m_viewLabel = nullptr;
     QToolBar* m_viewBar = nullptr;
     QWidget* m_controlRow = nullptr;
-    QListView* m_list = nullptr;
+    QLabel* m_excludeLabel = nullptr;
+    QTreeView* m_list = nullptr;
+    FolderTreeModel* m_tree = nullptr;
+    bool m_treeShown = false;
+    bool m_widthsChanged = false;
+    std::int32_t m_expected = -1;  // files the listing walk found; -1 before it ends
+    std::int64_t m_runStartMs = 0;
     TotalsField* m_status = nullptr;
     RowModel* m_rows = nullptr;
     FindDialog* m_find = nullptr;

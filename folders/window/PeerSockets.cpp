@@ -5,9 +5,9 @@
 
 #include <QDir>
 #include <QLocalSocket>
-#include <QStandardPaths>
 
 #include "folders/window/PeerMessages.h"
+#include "platform/RuntimeFolder.h"
 
 namespace velmark {
 namespace {
@@ -18,10 +18,12 @@ constexpr int kIncompleteTimeoutMs = 5000;
 
 QString PeerSocketPath(const char16_t* name)
 {
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
-        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return QDir(folder).filePath(QString::fromUtf16(name));
+    // The visual program's rule: only a folder private to this user, since others could replace
+    // a socket in one they may write to.
+    const std::string folder = PrivateRuntimeFolder(qgetenv("XDG_RUNTIME_DIR").constData());
+    if (folder.empty())
+        return {};
+    return QDir(QString::fromStdString(folder)).filePath(QString::fromUtf16(name));
 }
 
 std::optional<pid_t> OwnPeerProcess(const QLocalSocket& socket)

@@ -16,7 +16,8 @@ class QLocalSocket;
 
 namespace velmark {
 
-// $XDG_RUNTIME_DIR/NAME (Qt's per-user runtime folder when the variable is not an absolute path).
+// NAME in this user's private runtime folder (PrivateRuntimeFolder, the visual program's rule:
+// $XDG_RUNTIME_DIR only when it is private); empty when there is none.
 QString PeerSocketPath(const char16_t* name);
 
 // The process id at the other end of a connected socket when that process belongs to this user;

@@ -94,8 +94,12 @@ PeerOutcome QuarnelLink::OpenPair(std::u16string_view left, std::u16string_view 
                                   const std::optional<std::u16string>& optionsFile)
 {
     const std::optional<std::string> block = MakePairBlock(left, right);
-    if (!block)
+    if (!block) {
+        // The visual program takes paths of at most 259 units; a longer one is never cut.
+        const std::u16string_view longer = left.size() >= kPairSlotUnits ? left : right;
+        ShowSystemError(m_router, u"ProcessQuarnel", longer, ENAMETOOLONG);
         return PeerOutcome::Failed;
+    }
     std::vector<std::u16string> arguments{std::u16string(left), std::u16string(right)};
     std::u16string commandLine = u"QuarnelPro " + Quoted(left) + u" " + Quoted(right);
     if (optionsFile) {

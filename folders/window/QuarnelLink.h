@@ -37,6 +37,8 @@ public:
     void SetProgramFolder(const QString& folder) { m_programFolder = folder; }
 
     // The options file reaches a program started here only; a running one keeps its settings.
+    // A path too long for the visual program's request (259 units) gives a "ProcessQuarnel"
+    // box with the system's "File name too long".
     PeerOutcome OpenPair(std::u16string_view left, std::u16string_view right,
                          const std::optional<std::u16string>& optionsFile);
     PeerOutcome OpenOptionsDialog();

@@ -55,20 +55,22 @@ void DrawPath(QPainter& p, const QFontMetrics& metrics, std::u16string_view path
 
 RowDelegate::RowDelegate(const RowModel& model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
 
-QSize RowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+QSize RowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    return QSize(option.rect.width(), kRowHeight);
+    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), kRowHeight);
 }
 
 void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const ResultRow* row = m_model.Row(index.row());
-    if (!row)
+    const auto* row = reinterpret_cast<const ResultRow*>(index.data(RowModel::kRowRole).value<quintptr>());
+    if (!row) {
+        QStyledItemDelegate::paint(painter, option, index);
         return;
+    }
     QPainter& p = *painter;
     p.save();
     const QRect r = option.rect;
-    const bool folder = row->result == kFolderResult || CategoryOf(row->result) == RowCategory::Folder;
+    const bool folder = row->IsFolderRow();
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette& palette = option.palette;
     if (selected)
@@ -77,34 +79,55 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
         p.fillRect(r, palette.color(QPalette::Mid));
     else
         p.fillRect(r, index.row() % 2 ? palette.color(QPalette::AlternateBase) : palette.color(QPalette::Base));
-    if (selected && (option.state & QStyle::State_HasFocus)) {
+    if (selected && (option.state & QStyle::State_HasFocus) && index.column() == kNameColumn) {
         QStyleOptionFocusRect focus;
         focus.rect = r;
         focus.state = option.state;
         focus.backgroundColor = kSelectedRowColour;
         QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p);
     }
-
-    const int indent = folder ? 0 : 12;
-    const int half = r.width() / 2;
-    const QPixmap icon = RowIcon(row->result);
-    if (!icon.isNull()) {
-        if (!row->Left().empty())
-            p.drawPixmap(indent + r.left() + 2, r.top(), icon);
-        if (!row->Right().empty())
-            p.drawPixmap(half + indent + r.left() + 2, r.top(), icon);
-    }
     const QColor rowColour = RowColour(row->result).isValid() ? RowColour(row->result) : palette.color(QPalette::Text);
-    const QColor highlight = palette.color(QPalette::HighlightedText);
     const QFontMetrics metrics(option.font);
     p.setFont(option.font);
     const int baseline = r.top() + (r.height() - metrics.height()) / 2 + metrics.ascent();
+    if (index.column() != kNameColumn) {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const bool right = index.column() != kResultColumn;
+        const QRect inner = r.adjusted(4, 0, -4, 0);
+        const QString shown = metrics.elidedText(text, Qt::ElideRight, inner.width());
+        p.setPen(rowColour);
+        p.drawText(inner, (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, shown);
+        p.restore();
+        return;
+    }
+    const QPixmap icon = RowIcon(row->result);
+    if (!icon.isNull())
+        p.drawPixmap(r.left() + 2, r.top() + (r.height() - kIconSize) / 2, icon);
+    // The list shows the path below the compared folder; the match is found in the full path.
+    const bool onLeft = !row->leftPath.empty();
+    const std::u16string_view full = onLeft ? row->Left() : row->Right();
+    const std::size_t root = onLeft ? row->leftRoot : row->rightRoot;
     const RowModel::Match& match = m_model.LastMatch();
-    const bool found = selected && match.row == index.row();
-    DrawPath(p, metrics, row->Left(), r.left() + indent + 20, baseline, half - 20, rowColour, highlight,
-             found ? match.leftPosition : -1, match.length);
-    DrawPath(p, metrics, row->Right(), r.left() + half + indent + 20, baseline, half - 20, rowColour, highlight,
-             found ? match.rightPosition : -1, match.length);
+    int position = -1;
+    if (index.model() == &m_model && selected && match.row == index.row()) {
+        const int found = onLeft ? match.leftPosition : match.rightPosition;
+        if (found >= static_cast<int>(root))
+            position = found - static_cast<int>(root);
+    }
+    // The tree shows only the last part of the path.
+    std::u16string_view shown = full.substr(std::min(root, full.size()));
+    if (index.model() != &m_model) {
+        std::u16string_view trimmed = shown;
+        if (!trimmed.empty() && trimmed.back() == u'/')
+            trimmed.remove_suffix(1);
+        const std::size_t cut = trimmed.rfind(u'/');
+        if (cut != std::u16string_view::npos) {
+            shown = shown.substr(cut + 1);
+            position = -1;
+        }
+    }
+    DrawPath(p, metrics, shown, r.left() + 20, baseline, r.width() - 22, rowColour,
+             palette.color(QPalette::HighlightedText), position, match.length);
     p.restore();
 }
 

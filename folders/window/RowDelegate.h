@@ -1,7 +1,9 @@
 #pragma once
-// Draws one row of the result list: background (selected, folder row, alternating), then each
-// path in its half of the row behind its icon, fitted to the half by dropping leading path
-// components, with the match of the last search highlighted on the row last found.
+// Draws one cell of the result list: background (selected, folder row, alternating); in the name
+// column the row's icon and its path below the compared folder, fitted by dropping leading path
+// components, with the match of the last search highlighted on the row last found; in the other
+// columns their text in the row's colour. Cells without a result row (folders of the tree that
+// hold no file) are drawn as usual.
 
 #include <QStyledItemDelegate>
 

@@ -34,6 +34,17 @@ void RunBridge::RunEnded(const FolderTotals& totals)
         Qt::QueuedConnection);
 }
 
+void RunBridge::FilesCounted(std::int32_t files)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, files] {
+            if (m_counted)
+                m_counted(files);
+        },
+        Qt::QueuedConnection);
+}
+
 MessageAnswer RunBridge::Show(const Message& message)
 {
     QMetaObject::invokeMethod(

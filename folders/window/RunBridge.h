@@ -33,6 +33,9 @@ public:
     // Worker side.
     void RowAppended(std::unique_ptr<ResultRow> row) override;
     void RunEnded(const FolderTotals& totals) override;
+    void FilesCounted(std::int32_t files) override;
+    // Where the count of the listing walk goes (window thread); none by default.
+    void SetCountHandler(std::function<void(std::int32_t)> counted) { m_counted = std::move(counted); }
     // Posts the box and answers Ok at once (a run's boxes only inform).
     MessageAnswer Show(const Message& message) override;
 
@@ -44,6 +47,7 @@ private:
     RowsHandler m_rows;
     EndHandler m_ended;
     MessageHandler m_message;
+    std::function<void(std::int32_t)> m_counted;
     std::mutex m_mutex;
     std::vector<std::unique_ptr<ResultRow>> m_pending;
     QElapsedTimer m_lastBatch;   // window thread only

@@ -1,6 +1,9 @@
 #include "folders/window/TotalsField.h"
 
 #include <QPainter>
+#include <QStringList>
+
+#include <algorithm>
 
 #include "folders/window/RowLook.h"
 
@@ -38,6 +41,8 @@ void TotalsField::SetText(const QString& text)
 {
     m_text = text;
     m_progress = 0;
+    m_expected = -1;
+    m_secondsLeft = -1;
     m_totals.reset();
     update();
 }
@@ -48,9 +53,38 @@ void TotalsField::SetProgress(std::int32_t files)
     update();
 }
 
+void TotalsField::SetExpected(std::int32_t total, double secondsLeft)
+{
+    m_expected = total;
+    m_secondsLeft = secondsLeft;
+    update();
+}
+
+QString TotalsField::ProgressText() const
+{
+    if (m_expected < 0)
+        return m_progress > 0 ? QStringLiteral("%1 files").arg(m_progress) : QString();
+    const std::int32_t total = std::max(m_expected, m_progress);
+    const int percent = total > 0 ? static_cast<int>(100.0 * m_progress / total) : 100;
+    QString text = QStringLiteral("%1 of %2 files (%3%)").arg(m_progress).arg(total).arg(percent);
+    if (m_secondsLeft >= 0) {
+        const long seconds = static_cast<long>(m_secondsLeft + 0.5);
+        text += seconds < 60 ? QStringLiteral(", about %1 s left").arg(seconds)
+                             : QStringLiteral(", about %1 min %2 s left").arg(seconds / 60).arg(seconds % 60);
+    }
+    return text;
+}
+
+void TotalsField::SetStopped(bool stopped)
+{
+    m_stopped = stopped;
+    update();
+}
+
 void TotalsField::SetTotals(const FolderTotals& totals)
 {
     m_text.clear();
+    m_stopped = false;
     m_totals = totals;
     update();
 }
@@ -59,10 +93,11 @@ QString TotalsField::ShownText() const
 {
     if (!m_totals)
         return m_text;
-    QString text = CountText("Total files", m_totals->Total());
+    QString text = (m_stopped ? QStringLiteral("Stopped: ") : QString()) + CountText("Total files", m_totals->Total());
     for (const Count& count : kCounts)
         text += QLatin1Char(' ') + CountText(count.label, (*m_totals).*count.counter);
-    return text;
+    const QString extra = ExtraText();
+    return extra.isEmpty() ? text : text + QLatin1Char(' ') + extra;
 }
 
 QSize TotalsField::sizeHint() const { return QSize(600, kRowHeight + 4); }
@@ -74,13 +109,14 @@ void TotalsField::paintEvent(QPaintEvent*)
     const int baseline = (height() - metrics.height()) / 2 + metrics.ascent();
     if (!m_totals) {
         p.drawText(4, baseline, m_text);
-        if (m_progress > 0) {
+        const QString progress = ProgressText();
+        if (!progress.isEmpty()) {
             p.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
-            p.drawText(4 + metrics.horizontalAdvance(m_text) + 12, baseline, QStringLiteral("%1 files").arg(m_progress));
+            p.drawText(4 + metrics.horizontalAdvance(m_text) + 12, baseline, progress);
         }
         return;
     }
-    const QString total = CountText("Total files", m_totals->Total());
+    const QString total = (m_stopped ? QStringLiteral("Stopped: ") : QString()) + CountText("Total files", m_totals->Total());
     p.setPen(Qt::black);
     p.drawText(4, baseline, total);
     int x = 10 + metrics.horizontalAdvance(total);
@@ -91,6 +127,18 @@ void TotalsField::paintEvent(QPaintEvent*)
         p.drawText(x + 18, baseline, text);
         x += 18 + metrics.horizontalAdvance(text) + 6;
     }
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(x, baseline, ExtraText());
+}
+
+QString TotalsField::ExtraText() const
+{
+    QStringList parts;
+    if (m_totals && m_totals->missingFolders > 0)
+        parts << CountText("Folders on one side", m_totals->missingFolders);
+    if (m_totals && m_totals->outsideLinks > 0)
+        parts << CountText("Links not entered", m_totals->outsideLinks);
+    return parts.join(QLatin1Char(' '));
 }
 
 }  // namespace velmark

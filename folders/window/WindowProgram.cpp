@@ -10,6 +10,7 @@
 #include "folders/scan/CommandLine.h"
 #include "folders/scan/PairComparer.h"
 #include "folders/window/FolderWindow.h"
+#include "folders/window/TerminationSignals.h"
 #include "library/tarvex.h"
 #include "platform/FileStore.h"
 #include "platform/Utf.h"
@@ -39,6 +40,8 @@ int RunWindowProgram(int argc, char** argv)
     setup.commandLine = commandLine;
     setup.store = &store;
     FolderWindow window(comparer, std::move(setup));
+    TerminationSignals terminations;
+    QObject::connect(&terminations, &TerminationSignals::received, &window, &FolderWindow::EndOnSignal);
     window.show();
     return application.exec();
 }

@@ -13,7 +13,10 @@ bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b)
            std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
-std::u16string_view Prefix(RecentField field) { return field == RecentField::Filter ? u"Filter" : u"Folder"; }
+std::u16string_view Prefix(RecentField field)
+{
+    return field == RecentField::Filter ? u"Filter" : field == RecentField::Exclude ? u"Exclude" : u"Folder";
+}
 
 std::u16string Numbered(std::u16string_view prefix, std::size_t number)
 {
@@ -23,7 +26,8 @@ std::u16string Numbered(std::u16string_view prefix, std::size_t number)
     return name;
 }
 
-constexpr RecentField kFields[] = {RecentField::FirstFolder, RecentField::SecondFolder, RecentField::Filter};
+constexpr RecentField kFields[] = {RecentField::FirstFolder, RecentField::SecondFolder, RecentField::Filter,
+                                   RecentField::Exclude};
 
 }  // namespace
 
@@ -48,6 +52,8 @@ std::u16string RecentKey(RecentField field)
         return u"Recent\\DIR1";
     case RecentField::SecondFolder:
         return u"Recent\\DIR2";
+    case RecentField::Exclude:
+        return u"Recent\\Excludes";
     case RecentField::Filter:
         break;
     }
@@ -63,6 +69,7 @@ WindowState ReadWindowState(const SettingsStore& store)
         state.rightFolder = *text;
     state.includeSubDirs = store.ReadDword(kRecentKey, u"IncludeSubDirs").value_or(0) != 0;
     state.useUnc = store.ReadDword(kRecentKey, u"UseUNC").value_or(0) != 0;
+    state.columnWidths = store.ReadSz(kRecentKey, u"ColumnWidths").value_or(u"");
     for (RecentField field : kFields) {
         const std::u16string key = RecentKey(field);
         auto& list = state.List(field).entries;
@@ -78,12 +85,15 @@ WindowState ReadWindowState(const SettingsStore& store)
 }
 
 IoResult WriteFieldTexts(SettingsStore& store, std::u16string_view first, std::u16string_view second,
-                         std::u16string_view filter)
+                         std::u16string_view filter, std::u16string_view exclude)
 {
     return store.Update([&](StoreTree& tree) {
         tree.SetSz(RecentKey(RecentField::FirstFolder), u"", first);
         tree.SetSz(RecentKey(RecentField::SecondFolder), u"", second);
         tree.SetSz(RecentKey(RecentField::Filter), u"", filter);
+        const std::u16string excludes = RecentKey(RecentField::Exclude);
+        if (!exclude.empty() || tree.ReadSz(excludes, u""))
+            tree.SetSz(excludes, u"", exclude);
     });
 }
 
@@ -94,9 +104,13 @@ IoResult WriteWindowState(SettingsStore& store, const WindowState& state)
         tree.SetSz(kRecentKey, u"RightFolder", state.rightFolder);
         tree.SetDword(kRecentKey, u"IncludeSubDirs", state.includeSubDirs ? 1 : 0);
         tree.SetDword(kRecentKey, u"UseUNC", state.useUnc ? 1 : 0);
+        if (!state.columnWidths.empty())
+            tree.SetSz(kRecentKey, u"ColumnWidths", state.columnWidths);
         for (RecentField field : kFields) {
             const std::u16string key = RecentKey(field);
             const auto& list = state.List(field).entries;
+            if (field == RecentField::Exclude && list.empty())
+                continue;
             tree.CreateKey(key);
             for (std::size_t number = 1; number <= kRecentEntries; ++number) {
                 const std::u16string name = Numbered(Prefix(field), number);

@@ -26,15 +26,20 @@ struct RecentEntries {
     bool Contains(std::u16string_view text) const;
 };
 
-enum class RecentField { FirstFolder, SecondFolder, Filter };
+// Exclude: the exclude patterns ("Recent\\Excludes", "Exclude1".."Exclude8"), written only once
+// the user has used the field, so the store stays as it was for those who never do.
+enum class RecentField { FirstFolder, SecondFolder, Filter, Exclude };
 
 struct WindowState {
     std::u16string leftFolder;   // last browsed folder of the first side
     std::u16string rightFolder;  // likewise, second side
     bool includeSubDirs = false;
     bool useUnc = false;
-    RecentEntries lists[3];                // by RecentField
-    std::optional<std::u16string> texts[3];  // the default values, by RecentField
+    RecentEntries lists[4];                // by RecentField
+    std::optional<std::u16string> texts[4];  // the default values, by RecentField
+    // The widths of the list's columns ("Recent" value "ColumnWidths", numbers separated by
+    // ","); written only once the user has changed one.
+    std::u16string columnWidths;
 
     RecentEntries& List(RecentField field) { return lists[static_cast<int>(field)]; }
     const RecentEntries& List(RecentField field) const { return lists[static_cast<int>(field)]; }
@@ -47,8 +52,9 @@ std::u16string RecentKey(RecentField field);
 // leave the defaults, and a list ends at its first missing number.
 WindowState ReadWindowState(const SettingsStore& store);
 // At each comparison start: the fields' texts as the default values of their keys.
+// The exclude field's text is written when it is not empty or was written before.
 IoResult WriteFieldTexts(SettingsStore& store, std::u16string_view first, std::u16string_view second,
-                         std::u16string_view filter);
+                         std::u16string_view filter, std::u16string_view exclude = {});
 // At exit: the last browsed folders, the check boxes and the three lists (numbers past the end
 // of a list are removed, so a shorter list does not come back longer).
 IoResult WriteWindowState(SettingsStore& store, const WindowState& state);

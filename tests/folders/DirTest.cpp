@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "folders/scan/Dir.h"
 #include "FoldersTestSupport.h"
 
@@ -140,17 +142,134 @@ TEST(DirTest, FolderThatVanishesIsReportedAndTheRunGoesOn)
     EXPECT_EQ(Boxes(scan.messages), "Dir::Iterate\n" + root / "L/gone/\nNo such file or directory;");
 }
 
-TEST(DirTest, PathsTooLongForARowAreReported)
+// Linux paths are not limited to 259 units: longer ones are listed and compared like others.
+TEST(DirTest, PathsLongerThan259UnitsAreListedAndCompared)
 {
     test::ScratchFolder root;
     const std::string longName = std::string(250, 'n') + ".xml";
+    const std::string deep = std::string(200, 'd');
     test::BuildTree(root.Path(), {{"L/a.xml"}, {"R/a.xml"}});
-    test::BuildTree(root.Path(), {{("L/" + longName).c_str()}, {("R/" + longName).c_str()}});
+    test::BuildTree(root.Path(), {{("L/" + longName).c_str()}, {("R/" + longName).c_str()},
+                                  {("L/" + deep + "/" + longName).c_str()}});
     test::FakeComparer comparer;
-    const auto scan = test::Scan(root.Path(), test::Settings(false), comparer);
-    EXPECT_EQ(scan.rows, Rows{"L/a.xml | R/a.xml | 0"});
-    ASSERT_EQ(scan.messages.size(), 1u);
-    EXPECT_EQ(ToUtf8(scan.messages[0].text), "Dir::CompareFiles\n" + root / "L/" + longName + "\nFile name too long");
+    const auto scan = test::Scan(root.Path(), test::Settings(true), comparer);
+    EXPECT_EQ(scan.rows, (Rows{"L/ | R/ | 10", "L/a.xml | R/a.xml | 0", "L/" + longName + " | R/" + longName + " | 0"}));
+    EXPECT_EQ(comparer.calls.size(), 2u);
+    EXPECT_TRUE(scan.messages.empty()) << Boxes(scan.messages);
+
+    RunSettings oneSided = test::Settings(true);
+    oneSided.listOneSidedFolders = true;
+    const auto listed = test::Scan(root.Path(), oneSided, comparer);
+    ASSERT_EQ(listed.rows.size(), 5u);
+    EXPECT_EQ(listed.rows[4], "L/" + deep + "/" + longName + " |  | 5");
+}
+
+// A link to a folder outside the compared folder is listed (result 12) and counted, never
+// entered: "loop -> .." on both sides used to compare the parent folder with itself. Links that
+// stay inside are walked, and links back to a folder being walked keep their box.
+TEST(DirTest, LinksLeadingOutOfTheComparedFolderAreListedNotEntered)
+{
+    test::ScratchFolder root;
+    test::BuildTree(root.Path(), {{"L/a.xml"}, {"R/a.xml"}, {"outside/o.xml"},
+                                  {"L/loop", NodeKind::Link, ".."}, {"R/loop", NodeKind::Link, ".."},
+                                  {"L/ext", NodeKind::Folder}, {"R/ext", NodeKind::Link, "../outside"},
+                                  {"L/s/b.xml"}, {"R/s/b.xml"},
+                                  {"L/in", NodeKind::Link, "s"}, {"R/in", NodeKind::Link, "s"}});
+    test::FakeComparer comparer;
+    const auto scan = test::Scan(root.Path(), test::Settings(true), comparer);
+    Rows rows = scan.rows;
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (Rows{"L/ | R/ | 10", "L/a.xml | R/a.xml | 0", "L/ext/ | R/ext/ | 12", "L/in/ | R/in/ | 10",
+                          "L/in/b.xml | R/in/b.xml | 0", "L/loop/ | R/loop/ | 12", "L/s/ | R/s/ | 10",
+                          "L/s/b.xml | R/s/b.xml | 0"}));
+    EXPECT_EQ(scan.totals.outsideLinks, 2);
+    EXPECT_EQ(Totals(scan.totals), "6 identical, 0 different, 0 missing, 0 errors") << "links are not files";
+    EXPECT_TRUE(scan.messages.empty()) << Boxes(scan.messages);
+}
+
+// Sub-folders on one side only: left out by default (test mode keeps its totals), listed with
+// their files as missing when asked for.
+TEST(DirTest, OneSidedSubFoldersAreListedWhenAsked)
+{
+    test::ScratchFolder root;
+    test::BuildTree(root.Path(), {{"L/a.xml"}, {"R/a.xml"}, {"L/lonly/x.xml"}, {"L/lonly/deeper/y.xml"},
+                                  {"L/lonly/skip.txt"}, {"R/ronly/z.xml"}, {"R/ronly/empty", NodeKind::Folder}});
+    test::FakeComparer comparer;
+    EXPECT_EQ(test::Scan(root.Path(), test::Settings(true), comparer).rows,
+              (Rows{"L/ | R/ | 10", "L/a.xml | R/a.xml | 0"}));
+
+    RunSettings settings = test::Settings(true);
+    settings.listOneSidedFolders = true;
+    const auto scan = test::Scan(root.Path(), settings, comparer);
+    EXPECT_EQ(scan.rows, (Rows{"L/ | R/ | 10", "L/a.xml | R/a.xml | 0", "L/lonly/ |  | 11", "L/lonly/x.xml |  | 5",
+                               "L/lonly/deeper/ |  | 11", "L/lonly/deeper/y.xml |  | 5",
+                               // right-only folders come after the left's
+                               " | R/ronly/ | 11", " | R/ronly/z.xml | 5", " | R/ronly/empty/ | 11"}));
+    EXPECT_EQ(Totals(scan.totals), "2 identical, 0 different, 3 missing, 0 errors");
+    EXPECT_EQ(scan.totals.missingFolders, 4);
+}
+
+// The listing walk before a run counts what the run will count, without calling the library.
+TEST(DirTest, CountingWalkAgreesWithTheRun)
+{
+    test::ScratchFolder root;
+    test::BuildTree(root.Path(), {{"L/a.xml"}, {"R/a.xml"}, {"L/b.xml"}, {"R/c.xml"}, {"L/s/d.xml"}, {"R/s/d.xml"},
+                                  {"L/only/e.xml"}});
+    struct CountingSink : test::KeepingSink {
+        std::int32_t counted = -1;
+        std::size_t rowsBeforeCount = 0;
+        void FilesCounted(std::int32_t files) override
+        {
+            counted = files;
+            rowsBeforeCount = rows.size();
+        }
+    } sink;
+    RunSettings settings = test::Settings(true);
+    settings.listOneSidedFolders = true;
+    settings.countFirst = true;
+    test::FakeComparer comparer;
+    RecordingSink boxes;
+    MessageRouter router(&boxes);
+    router.SetConsoleOutput(false);
+    auto left = std::make_unique<Path>(), right = std::make_unique<Path>();
+    left->init(FromUtf8(root / "L"), false, router);
+    right->init(FromUtf8(root / "R"), false, router);
+    const FolderTotals totals = ComparisonWorker::Run(settings, std::move(left), std::move(right), comparer, sink, router);
+    EXPECT_EQ(sink.counted, totals.Total());
+    EXPECT_EQ(sink.counted, 7);
+    EXPECT_EQ(sink.rowsBeforeCount, 0u);
+    EXPECT_EQ(comparer.calls.size(), 2u) << "the listing walk calls no library";
+    EXPECT_EQ(comparer.clearMemCalls, 1);
+}
+
+// Each row carries the size and time the walk found, and the length of its compared folder.
+TEST(DirTest, RowsCarrySizeTimeAndTheirRoot)
+{
+    test::ScratchFolder root;
+    test::BuildTree(root.Path(), {{"L/s/a.xml", NodeKind::File, "<a>1</a>"}, {"R/s/a.xml", NodeKind::File, "<a/>"},
+                                  {"L/s/b.xml", NodeKind::Link, "a.xml"}});
+    test::FakeComparer comparer;
+    RecordingSink boxes;
+    MessageRouter router(&boxes);
+    router.SetConsoleOutput(false);
+    auto left = std::make_unique<Path>(), right = std::make_unique<Path>();
+    left->init(FromUtf8(root / "L"), false, router);
+    right->init(FromUtf8(root / "R"), false, router);
+    test::KeepingSink sink;
+    ComparisonWorker::Run(test::Settings(true), std::move(left), std::move(right), comparer, sink, router);
+    ASSERT_EQ(sink.rows.size(), 3u);
+    const ResultRow& pair = *sink.rows[1];
+    EXPECT_EQ(ToUtf8(pair.Relative()), "s/a.xml");
+    EXPECT_TRUE(pair.leftFacts.known && pair.rightFacts.known);
+    EXPECT_EQ(pair.leftFacts.size, 8);
+    EXPECT_EQ(pair.rightFacts.size, 4);
+    struct stat info{};
+    ASSERT_EQ(::stat((root / "L/s/a.xml").c_str(), &info), 0);
+    EXPECT_EQ(pair.leftFacts.modified, info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec);
+    const ResultRow& linked = *sink.rows[2];
+    EXPECT_EQ(ToUtf8(linked.Relative()), "s/b.xml");
+    EXPECT_EQ(linked.leftFacts.size, 8) << "a link gives its target's size";
+    EXPECT_FALSE(linked.rightFacts.known);
 }
 
 }  // namespace

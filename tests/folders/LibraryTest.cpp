@@ -129,5 +129,20 @@ TEST(ProgramTest, TestModeAppendsTheTotalsLine)
     EXPECT_EQ(ReadFile(root / "err.txt"), "Error: The same folder selected\n");
 }
 
+// --version answers like --help: on standard output, status 0, no window and no display needed.
+TEST(ProgramTest, VersionIsPrintedWithoutADisplay)
+{
+    if (::access(kProgram.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "no program at " << kProgram;
+    test::ScratchFolder root;
+    const std::string command = "cd '" + root.Path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
+                                kProgram + "' --version >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(root / "err.txt");
+    EXPECT_EQ(ReadFile(root / "out.txt"), "dorvane 5.53\n");
+    EXPECT_EQ(ReadFile(root / "err.txt"), "");
+}
+
 }  // namespace
 }  // namespace velmark

@@ -83,7 +83,11 @@ TEST_F(StartTest, RefusesMissingFoldersWithTheirMessages)
     m_boxes.Clear();
 
     EXPECT_EQ(Start(m_root / std::string(300, 'x'), m_root / "data"), StartRefusal::FolderDoesNotExist);
-    EXPECT_EQ(Captions(), "Error:Path::init;Error:Folder does not exist;") << "too long for a row";
+    EXPECT_EQ(Captions(), "Error:Path::check;Error:Folder does not exist;") << "300 units are an ordinary path";
+    m_boxes.Clear();
+
+    EXPECT_EQ(Start(m_root / std::string(5000, 'x'), m_root / "data"), StartRefusal::FolderDoesNotExist);
+    EXPECT_EQ(Captions(), "Error:Path::init;Error:Folder does not exist;") << "beyond what the system takes";
 }
 
 TEST_F(StartTest, SameFolderDespiteCaseAndSeparators)
@@ -95,6 +99,16 @@ TEST_F(StartTest, SameFolderDespiteCaseAndSeparators)
     EXPECT_EQ(Start(lowerWithBackslash, upperWithSlashes), StartRefusal::SameFolder);
     EXPECT_EQ(Captions(), "Error:The same folder selected;");
     m_boxes.Clear();
+
+    // The same folder through a link, or through a link to its parent, is the same folder.
+    std::filesystem::create_symlink("data", m_root / "left-link");
+    std::filesystem::create_symlink(".", m_root / "here");
+    for (const std::string& other : {m_root / "left-link", m_root / "here/data/", m_root / "left-link/."}) {
+        SCOPED_TRACE(other);
+        EXPECT_EQ(Start(m_root / "data", other), StartRefusal::SameFolder);
+        EXPECT_EQ(Captions(), "Error:The same folder selected;");
+        m_boxes.Clear();
+    }
 
     EXPECT_EQ(Start(m_root / "data2", m_root / "DATA2"), StartRefusal::None)
         << "two folders whose names differ in case only are two folders";

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include <QCheckBox>
-#include <QListView>
+#include <QTreeView>
 
 #include <thread>
 
@@ -127,9 +127,10 @@ void QuarnelTest::rowsWithoutAPairSendNothing()
     Harness h;
     MakeStub(h, 0);
     FolderWindow& window = Compared(h);
-    QCOMPARE(h.Shown(), (QStringList{"L/ | R/ | 10", "L/a.xml | R/a.xml | 1", "L/d.xml |  | 5"}));
+    QCOMPARE(h.Shown(), (QStringList{"L/ | R/ | 10", "L/a.xml | R/a.xml | 1", "L/d.xml |  | 5", "L/s/ |  | 11",
+                                     "L/s/x.xml |  | 5"}));
     window.OpenInQuarnel();  // no row selected
-    for (int row : {0, 2}) {  // the folder row, the missing row
+    for (int row : {0, 2, 3, 4}) {  // the folder row, missing rows, the one-sided folder
         Select(window, row);
         window.OpenInQuarnel();
     }

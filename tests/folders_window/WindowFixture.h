@@ -5,12 +5,14 @@
 
 #include <QComboBox>
 #include <QSignalSpy>
+#include <QUrl>
 #include <QtTest>
 
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -86,8 +88,12 @@ struct Harness {
     RecordingSink boxes;
     TestComparer comparer;
     QString chosenFolder;  // what the folder dialog answers
+    QString browseStart;   // where the folder dialog was asked to open last
+    QString exportFile;    // what the export dialog answers
+    QList<QUrl> opened;    // what was handed to the desktop to open
     int questions = 0;     // "Do you want to compare files again?" asked
     bool answerYes = false;
+    std::function<void()> whileAsking;  // runs while the question is open (as its event loop would)
     std::unique_ptr<FolderWindow> window;
 
     QString Path(const std::string& relative) const { return QString::fromStdString(root / relative); }
@@ -99,10 +105,17 @@ struct Harness {
         setup.store = &store;
         setup.testMode = testMode;
         setup.boxes = &boxes;
-        setup.dialogs.chooseFolder = [this](QWidget*, const QString&) { return chosenFolder; };
+        setup.dialogs.chooseFolder = [this](QWidget*, const QString& start) {
+            browseStart = start;
+            return chosenFolder;
+        };
+        setup.dialogs.chooseExportFile = [this](QWidget*) { return exportFile; };
+        setup.dialogs.openUrl = [this](const QUrl& url) { opened << url; };
         setup.dialogs.chooseOptionsFile = [](QWidget*, const QString&) { return QString(); };
         setup.dialogs.askCompareAgain = [this](QWidget*) {
             ++questions;
+            if (whileAsking)
+                whileAsking();
             return answerYes;
         };
         setup.quarnelSocket = Path("quarnel.sock");

@@ -4,9 +4,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QTreeView>
 #include <QLocalSocket>
 #include <QPushButton>
 #include <QRadioButton>
@@ -203,24 +204,33 @@ void WindowTest::rowWithEmptyLeftPathDrawsNothingOnTheLeft()
     Harness h;
     MakeTree(h.root.Path(), {{"R/only.xml", "<a/>"}, {"L/x.xml", "<a/>"}, {"R/x.xml", "<a/>"}});
     FolderWindow& window = h.Open();
-    window.resize(300, 400);  // narrow: the right half must still end
+    window.resize(700, 400);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     h.SetFolders(h.Path("L"), h.Path("R"));
     QVERIFY(h.Run());
     QCOMPARE(h.Shown(), (QStringList{" | R/only.xml | 5", "L/x.xml | R/x.xml | 0"}));
-    QListView& list = window.List();
-    const QRect rowRect = list.visualRect(window.Rows().index(0));
+    QTreeView& list = window.List();
+    for (int column = 0; column < kColumnCount; ++column)
+        list.header()->resizeSection(column, 110);
     const QImage image = list.viewport()->grab().toImage();
-    const QColor background = image.pixelColor(rowRect.left() + 1, rowRect.top() + 1);
-    for (int x = rowRect.left(); x < rowRect.left() + rowRect.width() / 2; ++x)
-        for (int y = rowRect.top(); y <= rowRect.bottom(); ++y)
-            QCOMPARE(image.pixelColor(x, y), background);
-    bool rightDrawn = false;
-    for (int x = rowRect.left() + rowRect.width() / 2; x < rowRect.right() && !rightDrawn; ++x)
-        for (int y = rowRect.top(); y <= rowRect.bottom() && !rightDrawn; ++y)
-            rightDrawn = image.pixelColor(x, y) != background;
-    QVERIFY(rightDrawn);
+    // The first file's columns of the second folder's file stay empty; the second's are drawn.
+    const auto drawn = [&](int column) {
+        const QRect cell = list.visualRect(window.Rows().index(0, column));
+        const QColor background = image.pixelColor(cell.left() + 1, cell.top() + 1);
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                if (image.pixelColor(x, y) != background)
+                    return true;
+        return false;
+    };
+    QVERIFY(!drawn(kFirstSizeColumn));
+    QVERIFY(!drawn(kFirstTimeColumn));
+    QVERIFY(drawn(kNameColumn));
+    QVERIFY(drawn(kSecondSizeColumn));
+    QVERIFY(drawn(kSecondTimeColumn));
+    QCOMPARE(window.Rows().index(0, kResultColumn).data().toString(), QStringLiteral("Only in second"));
+    QCOMPARE(window.Rows().index(0, kNameColumn).data().toString(), QStringLiteral("only.xml"));
 }
 
 void WindowTest::recentListsAndStoreAtExit()

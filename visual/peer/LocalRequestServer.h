@@ -8,17 +8,25 @@
 // work; anything else is answered "refused" and not reported. A connection that stays incomplete
 // is dropped after a timeout.
 //
+// The server never stops listening on its own: at most kMaxConnections connections are served at
+// once (further senders wait in the system's queue until one ends), and when the process runs out
+// of file descriptors or memory it stops accepting for kRetryMs and tries again. The socket file
+// stays in place the whole time and is removed only when the server is destroyed (and only while
+// it is still this server's).
+//
 // The owner of a socket says what its messages are: Judge the bytes, the Reply bytes, and what
 // to Report. Built into both programs (no other part of the visual program is needed).
 
 #include <QObject>
 #include <QString>
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
-class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
 
 namespace velmark {
 
@@ -26,6 +34,9 @@ class LocalRequestServer : public QObject {
     Q_OBJECT
 
 public:
+    static constexpr int kMaxConnections = 64;
+    static constexpr int kRetryMs = 250;
+
     enum class Verdict {
         Incomplete,  // more bytes are needed
         Refused,     // malformed: answered "refused", never reported
@@ -36,12 +47,14 @@ public:
     LocalRequestServer(qint64 messageLimit, int incompleteTimeoutMs, QObject* parent = nullptr);
     ~LocalRequestServer() override;
 
-    // Listens at `path` (its folder made as needed); false when another live server holds the
-    // path or listening fails.
+    // Listens at `path` (its folder made as needed); false when the path is empty or too long for
+    // a socket, another live server holds it, or listening fails.
     bool ListenAt(const QString& path);
     bool IsListening() const;
     // The path listened at; empty when not listening.
     QString ListeningPath() const;
+    // Connections being served now.
+    int OpenConnections() const { return m_open; }
 
 protected:
     // The bytes received so far on one connection.
@@ -53,10 +66,18 @@ protected:
 
 private:
     void Accept();
+    void PauseAccepting();
     void Read(QLocalSocket* socket);
     void Finish(QLocalSocket* socket, bool taken);
+    void Close();
 
-    QLocalServer* m_server;
+    int m_fd = -1;
+    QSocketNotifier* m_notifier = nullptr;
+    QString m_path;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    int m_open = 0;
+    bool m_paused = false;  // out of resources: waiting for the retry
     qint64 m_messageLimit;
     int m_incompleteTimeoutMs;
 };
