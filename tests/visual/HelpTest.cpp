@@ -127,7 +127,7 @@ void HelpTest::pageLinksResolve()
             QVERIFY2(QFile::exists(target), qPrintable(path + " links to missing " + target));
         }
     }
-    QCOMPARE(pages, 19);
+    QCOMPARE(pages, 20);
 }
 
 void HelpTest::topicIsShownInTheHelpWindow()
@@ -136,8 +136,11 @@ void HelpTest::topicIsShownInTheHelpWindow()
     HelpWindow* window = OpenHelpWindow();
     QVERIFY(window && window->isVisible());
     QCOMPARE(window->Browser()->documentTitle(), QStringLiteral("XML to CSV"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("XML to CSV - Quarnel Pro Help"));
     ShowHelpTopic(QString());
     QCOMPARE(window->Browser()->documentTitle(), QStringLiteral("Quarnel Pro Help"));
+    // The contents page names the help itself: the window does not say it twice.
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quarnel Pro Help"));
     QVERIFY(window->Browser()->isBackwardAvailable());
     window->Browser()->backward();
     QCOMPARE(window->Browser()->documentTitle(), QStringLiteral("XML to CSV"));
@@ -326,6 +329,7 @@ void HelpTest::menuBarHoldsEveryCommand()
         {985, "Save Deleted &And Changed Elements", {}, false},  {987, "Entire Element", {}, false},
         {988, "Save Entire Element", {}, false},                 {989, "Load Entire Element", {}, false},
         {531, "E&xit", K(alt | Qt::Key_X), false},               {567, "Find", K(ctrl | Qt::Key_F), true},
+        {1710, "&Undo", K(ctrl | Qt::Key_Z), true},              {1711, "&Redo", K(ctrl | Qt::Key_Y), true},
         {569, "Open XML Editor", K(Qt::Key_F3), true},           {561, "Compare Files", K(Qt::Key_F5), true},
         {562, "Compare  Elements", K(Qt::Key_F6), true},         {563, "Next Difference", K(Qt::Key_F10), true},
         {564, "Prev Difference", K(shift | Qt::Key_F10), true},  {565, "Next Deleted/Added", K(Qt::Key_F11), true},

@@ -320,7 +320,7 @@ void AlignedView::paintEvent(QPaintEvent*)
             const int state = DifferenceState(*shown, m_panes.Context().Show(r.node[0] ? 0 : 1));
             if (state != 0)
                 p.fillRect(QRect(gutter.left() + 3, y + 2, kGutter - 6, std::min(h, tp.RowHeight()) - 4),
-                           tp.NameBackground(state == 1 ? kNameChanged : kNameDeleted));
+                           tp.NameBackground(state == 1 ? kNameSelectedChanged : kNameSelectedDeleted));
         }
         y += h;
     }

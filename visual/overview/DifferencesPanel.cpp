@@ -102,7 +102,7 @@ QVariant DifferenceTableModel::data(const QModelIndex& index, int role) const
     }
     if (role == Qt::DecorationRole && index.column() == kKind) {
         const TreePainter& tp = m_overview.Panes().Context().painter;
-        return tp.NameBackground(d.kind == Kind::Changed ? kNameChanged : kNameDeleted);
+        return tp.NameBackground(d.kind == Kind::Changed ? kNameSelectedChanged : kNameSelectedDeleted);
     }
     return {};
 }
@@ -155,9 +155,9 @@ DifferencesPanel::DifferencesPanel(DifferenceOverview& overview, QWidget* parent
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(true);
     const int ch = m_list->fontMetrics().averageCharWidth();
-    header->resizeSection(DifferenceTableModel::kKind, 10 * ch);
-    header->resizeSection(DifferenceTableModel::kPath, 36 * ch);
-    header->resizeSection(DifferenceTableModel::kLine, 26 * ch);
+    header->resizeSection(DifferenceTableModel::kKind, 13 * ch);
+    header->resizeSection(DifferenceTableModel::kPath, 44 * ch);
+    header->resizeSection(DifferenceTableModel::kLine, 24 * ch);
     layout->addWidget(m_list, 1);
     setWidget(body);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {

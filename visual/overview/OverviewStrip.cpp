@@ -78,7 +78,7 @@ void OverviewStrip::paintEvent(QPaintEvent*)
     p.setPen(tp.ScrollBar());
     p.drawLine(0, 0, 0, height());
     const auto& marks = Marks();
-    const QColor colors[] = {QColor(), tp.NameBackground(kNameChanged), tp.NameBackground(kNameDeleted)};
+    const QColor colors[] = {QColor(), tp.NameBackground(kNameSelectedChanged), tp.NameBackground(kNameSelectedDeleted)};
     // A mark is at least two pixels high, so that a single difference stays visible.
     for (size_t y = 0; y < marks.size(); ++y) {
         if (marks[y])

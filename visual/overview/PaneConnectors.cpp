@@ -59,8 +59,9 @@ std::vector<PaneConnectors::Line> PaneConnectors::Lines() const
         if (!other.isValid() || other.bottom() < 0 || other.top() > right.viewport()->height())
             continue;
         const int h = m_panes.Context().painter.RowHeight();
-        const int yl = left.viewport()->mapTo(handle, QPoint(0, own.top() + h / 2)).y();
-        const int yr = right.viewport()->mapTo(handle, QPoint(0, other.top() + h / 2)).y();
+        // The handle is a sibling of the panes' parents, not an ancestor: through the screen.
+        const int yl = handle->mapFromGlobal(left.viewport()->mapToGlobal(QPoint(0, own.top() + h / 2))).y();
+        const int yr = handle->mapFromGlobal(right.viewport()->mapToGlobal(QPoint(0, other.top() + h / 2))).y();
         if (std::abs(yl - yr) > 1)
             lines.push_back({yl, yr, DifferenceState(*node, show) != 0});
     }
@@ -81,7 +82,7 @@ bool PaneConnectors::eventFilter(QObject* watched, QEvent* event)
     p.setRenderHint(QPainter::Antialiasing, true);
     const int w = handle->width();
     for (const Line& line : lines) {
-        p.setPen(QPen(line.changed ? tp.NameBackground(kNameChanged) : tp.ScrollBar(), 1));
+        p.setPen(QPen(line.changed ? tp.NameBackground(kNameSelectedChanged) : tp.ScrollBar(), 1));
         p.drawLine(QPointF(0, line.left), QPointF(w, line.right));
     }
     return true;
