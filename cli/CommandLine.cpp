@@ -37,7 +37,7 @@ bool TakeValue(const std::vector<std::string>& arguments, size_t& i, std::string
 {
     const std::string& argument = arguments[i];
     std::string_view rest;
-    if (argument == longName || argument == shortName) {
+    if (argument == longName || (!shortName.empty() && argument == shortName)) {
         if (i + 1 >= arguments.size()) {
             missing = true;
             return true;
@@ -50,7 +50,7 @@ bool TakeValue(const std::vector<std::string>& arguments, size_t& i, std::string
         value = argument.substr(longName.size() + 1);
         return true;
     }
-    if (argument.size() > shortName.size() && argument.compare(0, shortName.size(), shortName) == 0) {
+    if (!shortName.empty() && argument.size() > shortName.size() && argument.compare(0, shortName.size(), shortName) == 0) {
         value = argument.substr(shortName.size());
         return true;
     }
@@ -117,6 +117,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
                 line.color = CommandLine::Color::Never;
             else
                 return UsageError("option --color takes auto, always or never, not '" + when + "'");
+        } else if (argument == "-z" || argument == "--null") {
+            line.zeroTerminated = true;
+        } else if (TakeValue(arguments, i, "", "--pairs", value, missing)) {
+            if (missing || value.empty())
+                return UsageError("option --pairs needs a file of pairs, or - for standard input");
+            line.pairs = true;
+            line.pairsFile = value;
         } else if (TakeValue(arguments, i, "-f", "--format", value, missing)) {
             if (missing)
                 return UsageError("option " + argument + " needs a format");
@@ -145,20 +152,35 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             return UsageError("unknown option '" + argument + "'");
         }
     }
+    if (line.pairs) {
+        if (!files.empty())
+            return UsageError("with --pairs the files come from the list, not from the command line");
+        if (line.format == CommandLine::Format::Junit)
+            return UsageError("--format junit gives one document per run; with --pairs use json or text");
+        if (line.libraryCode)
+            return UsageError("--result-code gives the code of one call; with --pairs the exit status is 0, 1 or 2");
+        return line;
+    }
+    if (line.zeroTerminated)
+        return UsageError("option -z belongs to --pairs");
     if (files.size() < 2)
         return UsageError("two XML files are needed");
     if (files.size() > 3)
         return UsageError("too many files: give FIRST SECOND and at most one RESULT");
     line.first = files[0];
     line.second = files[1];
-    if (files.size() == 3)
+    if (files.size() == 3) {
+        if (files[2].empty())
+            return UsageError("the name of the result document (RESULT) is empty");
         line.result = files[2];
+    }
     return line;
 }
 
 std::string UsageText()
 {
     return "Usage: tarvex [options] FIRST SECOND [RESULT]\n"
+           "       tarvex [options] --pairs FILE|- [-z]\n"
            "Compares two XML files element by element, prints a report and, when RESULT is given,\n"
            "writes a result document there (\".xml\" is added to a name without any \".\").\n"
            "\n"
@@ -174,6 +196,13 @@ std::string UsageText()
            "  -l, --log            parser messages go to a log file beside each XML file\n"
            "                       (its name with \".log\" added) instead of the terminal\n"
            "  -r, --result-code    exit with the library's result code 0 to 6 (see below)\n"
+           "  --pairs FILE         compare every pair listed in FILE (- for standard input), one\n"
+           "                       per line: FIRST<TAB>SECOND[<TAB>RESULT]; on all cores, the\n"
+           "                       output in the order of the list: with --format json one JSON\n"
+           "                       document per line (JSON Lines), else the report of each pair;\n"
+           "                       exit status 2 when any pair failed, else 1 when any differs\n"
+           "  -z, --null           with --pairs: the records of the list end with NUL instead of\n"
+           "                       a line break (the fields are still separated by TAB)\n"
            "  -h, --help           show this help\n"
            "  -V, --version        show the version\n"
            "\n"

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of the tarvex program:
 //   tarvex [options] FIRST SECOND [RESULT]
+//   tarvex [options] --pairs FILE|- [-z]
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ struct CommandLine {
     // The comparison options as settings-file lines, in the order given; they apply after the
     // settings file.
     std::string settingsLines;
+    // --pairs: the list of pairs ("-" standard input), its records ended by NUL with -z.
+    bool pairs = false;
+    std::string pairsFile;
+    bool zeroTerminated = false;
 
     // The flags argument of the comparison.
     uint32_t Flags() const;

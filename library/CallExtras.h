@@ -51,6 +51,8 @@ struct CallExtras {
     // message then goes here instead of through the message output.
     bool resultFailed = false;
     std::u16string resultError;
+    // Out: which file a failed load (result 5 or 6) was about: 1 the first, 2 the second, 0 none.
+    int failedSide = 0;
 };
 
 }  // namespace velmark

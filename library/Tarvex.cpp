@@ -124,15 +124,23 @@ int Tarvex::LoadBoth(std::u16string_view first, std::u16string_view second)
     for (int side = 0; side < 2; ++side) {
         XMLTree& document = m_documents[side];
         document.Clear();
-        const int code = m_loader.LoadXML(paths[side], document);
-        if (code != Loader::kLoadOk)
+        int code = m_loader.LoadXML(paths[side], document);
+        if (code == Loader::kLoadOk && !document.root)
+            code = Loader::kLoadFailed;
+        if (code != Loader::kLoadOk) {
+            NoteFailedSide(side);
             return code;
-        if (!document.root)
-            return Loader::kLoadFailed;
+        }
         if (!document.encoding.empty())
             m_documentRecord = DocumentRecord(document);
     }
     return Loader::kLoadOk;
+}
+
+void Tarvex::NoteFailedSide(int side)
+{
+    if (m_extras)
+        m_extras->failedSide = side + 1;
 }
 
 bool Tarvex::CanLoadInParallel(std::u16string_view first, std::u16string_view second) const
@@ -181,6 +189,7 @@ int Tarvex::LoadInParallel(std::u16string_view first, std::u16string_view second
         m_held.Clear();
         m_documents[1].Clear();
         m_secondNames.Clear();
+        NoteFailedSide(0);
         return firstCode;
     }
     beside.join();
@@ -194,6 +203,7 @@ int Tarvex::LoadInParallel(std::u16string_view first, std::u16string_view second
     if (secondCode != Loader::kLoadOk) {
         m_documents[1].Clear();
         m_secondNames.Clear();
+        NoteFailedSide(1);
         return secondCode;
     }
     if (!m_documents[1].encoding.empty())

@@ -1,0 +1,295 @@
+#include "cli/PairRun.h"
+
+#include "cli/Differences.h"
+#include "cli/MachineOutput.h"
+#include "cli/ShowText.h"
+#include "cli/TerminalText.h"
+#include "library/Tarvex.h"
+#include "library/tarvex.h"
+#include "platform/Utf.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace velmark {
+namespace {
+
+constexpr int kExitIdentical = 0;
+constexpr int kExitDifferent = 1;
+constexpr int kExitTrouble = 2;
+
+// A parser message's question is for a window; in a shell it means nothing.
+constexpr std::string_view kQuestion = "\nContinue?";
+
+// The program has no boxes: the report goes to standard output, every other message to
+// standard error, both gathered for the pair. The library sends its messages here when the
+// process has no terminal.
+int ConsoleBox(void* user, const char* caption, const char* text, int, int)
+{
+    PairOutput& output = *static_cast<PairOutput*>(user);
+    // A message may quote the documents: nothing in it may drive the terminal.
+    std::string_view body = text;
+    if (body.size() >= kQuestion.size() && body.substr(body.size() - kQuestion.size()) == kQuestion)
+        body.remove_suffix(kQuestion.size());
+    const std::string safe = SafeMessageText(body);
+    if (std::strcmp(caption, "Comparison result") == 0)
+        output.out += safe + "\n";
+    else
+        output.err += SafeMessageText(caption) + ": " + safe + "\n";
+    return TARVEX_ANSWER_OK;
+}
+
+const char* TroubleText(int code)
+{
+    switch (code) {
+    case TARVEX_INVALID_ARGUMENTS: return "invalid arguments";
+    case TARVEX_SETTINGS_NOT_OPENED: return "the settings file cannot be opened";
+    case TARVEX_FILE_NOT_OPENED: return "cannot be opened for reading";
+    case TARVEX_LOAD_FAILED: return "loading failed: the parser reported errors";
+    default: return "unexpected result";
+    }
+}
+
+// The reason of a failed call, naming the file a load was about.
+std::string TroubleOf(int code, int failedSide, const PairRequest& pair)
+{
+    if ((code == TARVEX_FILE_NOT_OPENED || code == TARVEX_LOAD_FAILED) && failedSide != 0) {
+        const std::string& path = failedSide == 1 ? pair.first : pair.second;
+        return std::string(failedSide == 1 ? "the first" : "the second") + " XML file '" + SafeArgument(path) + "': "
+            + TroubleText(code);
+    }
+    if (code == TARVEX_FILE_NOT_OPENED)
+        return "one of the two XML files cannot be opened for reading";
+    return TroubleText(code);
+}
+
+int ExitStatus(int code)
+{
+    if (code == TARVEX_IDENTICAL)
+        return kExitIdentical;
+    if (code == TARVEX_CHANGED_ONLY || code == TARVEX_ADDED_OR_DELETED)
+        return kExitDifferent;
+    return kExitTrouble;
+}
+
+// The file the library writes for a result path: ".xml" is added to a name without any ".".
+std::string ResultFileName(const std::string& result)
+{
+    return result.find('.') == std::string::npos ? result + ".xml" : result;
+}
+
+// Which input the result document would replace (compared by device and inode), or null.
+const char* ResultReplacesInput(const CommandLine& line, const PairRequest& pair)
+{
+    struct stat target {};
+    if (pair.result.empty() || stat(ResultFileName(pair.result).c_str(), &target) != 0)
+        return nullptr;
+    const std::pair<const std::string*, const char*> inputs[] = {
+        {&pair.first, "the first XML file"}, {&pair.second, "the second XML file"}, {&line.settingsFile, "the settings file"}};
+    for (const auto& [path, what] : inputs) {
+        struct stat input {};
+        if (!path->empty() && stat(path->c_str(), &input) == 0 && input.st_dev == target.st_dev
+            && input.st_ino == target.st_ino)
+            return what;
+    }
+    return nullptr;
+}
+
+bool ColorWanted(CommandLine::Color color)
+{
+    if (color != CommandLine::Color::Auto)
+        return color == CommandLine::Color::Always;
+    const char* noColor = std::getenv("NO_COLOR");
+    return isatty(STDOUT_FILENO) && !(noColor && *noColor);
+}
+
+// A JSON document on one line: its line breaks and indentation lie outside every string (a
+// string holds "\n", never a line break).
+std::string OneLine(const std::string& json)
+{
+    std::string out;
+    out.reserve(json.size());
+    for (size_t i = 0; i < json.size(); ++i) {
+        if (json[i] != '\n') {
+            out += json[i];
+            continue;
+        }
+        while (i + 1 < json.size() && json[i + 1] == ' ')
+            ++i;
+    }
+    return out + "\n";
+}
+
+// The length of the well-formed UTF-8 sequence at the start of `bytes`, or 0.
+size_t SequenceLength(std::string_view bytes)
+{
+    const auto at = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned lead = at(0);
+    const size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                          : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0 || bytes.size() < length)
+        return 0;
+    for (size_t i = 1; i < length; ++i)
+        if ((at(i) & 0xC0) != 0x80)
+            return 0;
+    // Overlong forms, surrogates and values beyond U+10FFFF.
+    if ((lead == 0xE0 && at(1) < 0xA0) || (lead == 0xED && at(1) > 0x9F) || (lead == 0xF0 && at(1) < 0x90)
+        || (lead == 0xF4 && at(1) > 0x8F))
+        return 0;
+    return length;
+}
+
+// Calls `take` with each well-formed stretch of `bytes` and the one byte after it that is not
+// (null at the end).
+template <typename Take>
+void ForEachStretch(std::string_view bytes, Take take)
+{
+    size_t start = 0;
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const size_t length = SequenceLength(bytes.substr(i));
+        if (length) {
+            i += length;
+            continue;
+        }
+        take(bytes.substr(start, i - start), &bytes[i]);
+        start = ++i;
+    }
+    take(bytes.substr(start), nullptr);
+}
+
+std::string HexByte(char byte)
+{
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(byte));
+    return hex;
+}
+
+// A name for a document (JSON or JUnit escape it further): bytes that are not UTF-8 as \xHH.
+std::string SafeName(std::string_view bytes)
+{
+    std::string out;
+    ForEachStretch(bytes, [&](std::string_view valid, const char* bad) {
+        out += valid;
+        if (bad)
+            out += HexByte(*bad);
+    });
+    return out;
+}
+
+// What the program prints for a pair that was refused or failed before or in the call.
+PairOutput Refused(const CommandLine& line, const PairRequest& pair, int code, const std::string& reason, bool oneLine)
+{
+    PairOutput output;
+    CallOutcome outcome;
+    outcome.first = SafeName(pair.first);
+    outcome.second = SafeName(pair.second);
+    outcome.result = code;
+    outcome.error = reason;
+    if (line.format == CommandLine::Format::Json)
+        output.out = oneLine ? OneLine(JsonDocument(outcome)) : JsonDocument(outcome);
+    else if (line.format == CommandLine::Format::Junit)
+        output.out = JunitDocument(outcome);
+    output.err = "tarvex: " + reason + "\n";
+    output.status = line.libraryCode ? code : kExitTrouble;
+    return output;
+}
+
+}  // namespace
+
+std::string SafeArgument(std::string_view bytes)
+{
+    std::string out;
+    ForEachStretch(bytes, [&](std::string_view valid, const char* bad) {
+        out += EscapeForTerminal(FromUtf8(valid), false, true);
+        if (bad)
+            out += HexByte(*bad);
+    });
+    return out;
+}
+
+PairOutput ComparePair(Tarvex& tarvex, const CommandLine& line, const PairRequest& pair, bool oneLine)
+{
+    if (!pair.problem.empty())
+        return Refused(line, pair, TARVEX_INVALID_ARGUMENTS, pair.problem, oneLine);
+    if (pair.resultGiven && pair.result.empty())
+        return Refused(line, pair, TARVEX_INVALID_ARGUMENTS, "the name of the result document is empty", oneLine);
+    std::u16string paths[4];
+    const std::string* arguments[4] = {&pair.first, &pair.second, &pair.result, &line.settingsFile};
+    for (int i = 0; i < 4; ++i) {
+        if (!IsValidUtf8(*arguments[i]))
+            return Refused(line, pair, TARVEX_INVALID_ARGUMENTS, "'" + SafeArgument(*arguments[i]) + "' is not a UTF-8 path",
+                           oneLine);
+        paths[i] = FromUtf8(*arguments[i]);
+    }
+    if (const char* input = ResultReplacesInput(line, pair))
+        return Refused(line, pair, TARVEX_INVALID_ARGUMENTS,
+                       "the result document '" + SafeArgument(ResultFileName(pair.result)) + "' is " + input
+                           + "; write it under another name",
+                       oneLine);
+
+    PairOutput output;
+    const bool machine = line.format != CommandLine::Format::Text;
+    const bool list = machine || line.show == CommandLine::Show::On
+        || (line.show == CommandLine::Show::Auto && !line.batch && pair.result.empty() && isatty(STDOUT_FILENO));
+    DifferenceCollector collector(line.showIgnored);
+    CallExtras extras;
+    extras.settingsLines = line.settingsLines;
+    extras.inspector = list ? &collector : nullptr;
+    extras.showReport = !machine;
+    // What the library prints is collected and kept with its control characters escaped: for
+    // standard output, or for standard error when standard output holds only the document.
+    char* printed = nullptr;
+    size_t printedSize = 0;
+    extras.console = open_memstream(&printed, &printedSize);
+
+    tarvex.SetMessageSink(ConsoleBox, &output);
+    const int code = tarvex.Compare(paths[0], paths[1], paths[2], line.Flags(), paths[3], &extras);
+    if (extras.console) {
+        std::fclose(extras.console);
+        const std::string text = SafeMessageText(std::string_view(printed, printedSize));
+        (machine ? output.err : output.out) += text;
+        std::free(printed);
+    }
+
+    CallOutcome outcome;
+    outcome.first = pair.first;
+    outcome.second = pair.second;
+    outcome.result = code;
+    const bool compared = code >= TARVEX_IDENTICAL && code <= TARVEX_ADDED_OR_DELETED;
+    if (!compared)
+        outcome.error = TroubleOf(code, extras.failedSide, pair);
+    else if (extras.resultFailed)
+        outcome.error = "the result document was not written: " + ToUtf8(extras.resultError);
+    if (compared && collector.Summary().compared) {
+        outcome.summary = &collector.Summary();
+        outcome.differences = &collector.Differences();
+    }
+
+    if (line.format == CommandLine::Format::Json)
+        output.out += oneLine ? OneLine(JsonDocument(outcome)) : JsonDocument(outcome);
+    else if (line.format == CommandLine::Format::Junit)
+        output.out += JunitDocument(outcome);
+    else if (list && outcome.differences)
+        output.out += ShowText(*outcome.differences, ColorWanted(line.color));
+
+    output.status = line.libraryCode ? code : ExitStatus(code);
+    if (!compared) {
+        output.err += "tarvex: " + outcome.error + " (result " + std::to_string(code) + ")\n";
+    } else if (extras.resultFailed) {
+        std::string reason = ToUtf8(extras.resultError);
+        for (char& c : reason)
+            if (c == '\n')
+                c = ' ';
+        output.err += "tarvex: the result document was not written: " + SafeArgument(reason) + "\n";
+        if (!line.libraryCode)
+            output.status = kExitTrouble;
+    }
+    return output;
+}
+
+}  // namespace velmark
