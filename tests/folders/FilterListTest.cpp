@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "folders/scan/ExcludeList.h"
 #include "folders/scan/FilterList.h"
 #include "platform/Utf.h"
 
@@ -63,6 +64,33 @@ TEST(FilterListTest, PatternsMatchLikeTheFolderEnumeration)
         SCOPED_TRACE(c.why);
         EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches);
     }
+}
+
+TEST(ExcludeListTest, PatternsLeaveOutFilesAndFolders)
+{
+    const ExcludeList list = ExcludeList::FromText(u" .git ; build/;*.BAK;; cache\\ ");
+    EXPECT_EQ(list.patterns, (std::vector<std::u16string>{u".git", u"build", u"*.BAK", u"cache"}));
+    struct Case {
+        const char* why;
+        const char16_t* name;
+        bool folder;
+        bool excluded;
+    };
+    const Case cases[] = {
+        {"a name leaves out a folder", u".git", true, true},
+        {"and a file of that name", u".git", false, true},
+        {"a pattern ending in / leaves out folders only", u"build", false, false},
+        {"the folder itself", u"Build", true, true},
+        {"wildcards ignore case", u"old.bak", false, true},
+        {"a backslash ends a folder pattern too", u"cache", true, true},
+        {"so the file stays", u"cache", false, false},
+        {"others stay", u"keep.xml", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(list.Excludes(c.name, c.folder), c.excluded);
+    }
+    EXPECT_TRUE(ExcludeList::FromText(u" ; ").Empty());
 }
 
 }  // namespace

@@ -129,6 +129,29 @@ TEST(ProgramTest, TestModeAppendsTheTotalsLine)
     EXPECT_EQ(ReadFile(root / "err.txt"), "Error: The same folder selected\n");
 }
 
+// "--json FILE" after --TEST writes one JSON line per pair besides the unchanged test log.
+TEST(ProgramTest, TestModeWritesJsonLinesWhenAsked)
+{
+    if (::access(kProgram.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "no program at " << kProgram;
+    test::ScratchFolder root;
+    test::BuildTree(root.Path(), {{"A/one.xml", test::NodeKind::File, "<r>1</r>"},
+                                  {"B/one.xml", test::NodeKind::File, "<r>2</r>"},
+                                  {"A/two.xml"}, {"config", test::NodeKind::Folder}});
+    EXPECT_EQ(RunProgram(root.Path(), root / "config", "A B --TEST --json pairs.jsonl"), 0) << ReadFile(root / "err.txt");
+    EXPECT_EQ(ReadFile(root / "test.log"), "Identical:0 Different:2 Missing:1 Files with errors:0\r\n");
+    const std::string a = root / "A", b = root / "B";
+    EXPECT_EQ(ReadFile(root / "pairs.jsonl"),
+              "{\"version\": \"5.53\", \"first\": {\"file\": \"" + a + "/one.xml\"}, \"second\": {\"file\": \"" + b +
+                  "/one.xml\"}, \"result\": 1, \"status\": \"different\"}\n"
+                  "{\"version\": \"5.53\", \"first\": {\"file\": \"" + a + "/two.xml\"}, \"second\": {\"file\": \"\"}, "
+                  "\"result\": 5, \"status\": \"error\", \"error\": \"no file of that name in the second folder\"}\n");
+
+    EXPECT_EQ(RunProgram(root.Path(), root / "config", "A B --TEST --json no/such/folder/x.jsonl"), 1);
+    EXPECT_NE(ReadFile(root / "err.txt").find("ExportRows"), std::string::npos) << ReadFile(root / "err.txt");
+    EXPECT_EQ(RunProgram(root.Path(), root / "config", "A B --json x.jsonl"), 2) << "--json without --TEST";
+}
+
 // --version answers like --help: on standard output, status 0, no window and no display needed.
 TEST(ProgramTest, VersionIsPrintedWithoutADisplay)
 {
