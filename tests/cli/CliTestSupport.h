@@ -36,8 +36,9 @@ protected:
     void SetUp() override { ASSERT_FALSE(m_dir.empty()); }
 
     // Runs the program with these arguments; standard output and error are kept. `limit` (when
-    // not 0) is the file size limit of the run, in bytes.
-    Outcome Tarvex(const std::vector<std::string>& arguments, long limit = 0)
+    // not 0) is the file size limit of the run, in bytes; `input` (when not empty) the file read
+    // as standard input.
+    Outcome Tarvex(const std::vector<std::string>& arguments, long limit = 0, const fs::path& input = {})
     {
         const fs::path out = m_dir / "stdout", err = m_dir / "stderr";
         const pid_t child = fork();
@@ -45,6 +46,9 @@ protected:
             const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (o < 0 || e < 0 || dup2(o, STDOUT_FILENO) < 0 || dup2(e, STDERR_FILENO) < 0)
+                _exit(120);
+            const int i = input.empty() ? -1 : open(input.c_str(), O_RDONLY);
+            if (!input.empty() && (i < 0 || dup2(i, STDIN_FILENO) < 0))
                 _exit(120);
             if (limit > 0) {
                 const struct rlimit size{rlim_t(limit), rlim_t(limit)};
