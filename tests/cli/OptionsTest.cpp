@@ -49,6 +49,11 @@ TEST_F(Cli, OptionsActAsTheirSettingsLines)
         {{"--key", "r/p@id"}, "KeyAttribute=r>p|id", true},
         {{"--key-element", "r/p/v"}, "KeyElement=r>p>v", false},
         {{"--keep-order", "--ignore", "s", "--key", "r/p@id"}, "IgnoreOrderElements=0\nIgnoreElement=s\nKeyAttribute=r>p|id", true},
+        {{"--validation", "never"}, "SchemaValidation=1", false},
+        {{"--validation=always"}, "SchemaValidation=2", true},  // no grammar: not valid
+        {{"--no-schema"}, "DoSchema=0", false},
+        {{"--offline"}, "OfflineMode=1", false},
+        {{"--offline", "--network"}, "OfflineMode=1\nOfflineMode=0", false},
     };
     const std::string baseline = Figures(Tarvex({"--format", "json", first, second}).out);
     for (const Case& c : cases) {
@@ -95,6 +100,7 @@ TEST_F(Cli, BadOptionValuesAreUsageErrors)
         {{"--format", "yaml"}, "unknown format 'yaml'"},
         {{"--color=sometimes"}, "option --color takes auto, always or never"},
         {{"--ignore"}, "option --ignore needs a value"},
+        {{"--validation", "sometimes"}, "option --validation takes never, auto or always, not 'sometimes'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
