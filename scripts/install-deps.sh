@@ -2,7 +2,8 @@
 # Installs the Debian packages the project needs, only those that are missing.
 set -euo pipefail
 packages=(build-essential g++ cmake ninja-build pkg-config libxerces-c-dev libicu-dev libcurl4-gnutls-dev libgnutls28-dev googletest libgtest-dev libgmock-dev
-  dpkg-dev groff-base desktop-file-utils librsvg2-bin python3-jsonschema)
+  dpkg-dev groff-base desktop-file-utils librsvg2-bin python3-jsonschema
+  parallel jq xml-core)
 if [ "${VELMARK_GUI:-ON}" = ON ]; then
   packages+=(qt6-base-dev qt6-base-dev-tools libgl-dev)
 fi
