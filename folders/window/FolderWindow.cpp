@@ -291,14 +291,17 @@ void FolderWindow::BuildControls()
     header->setSortIndicatorShown(false);
     header->setStretchLastSection(true);
     header->setSectionResizeMode(QHeaderView::Interactive);
-    header->resizeSection(kNameColumn, 380);
-    for (int column : {kFirstSizeColumn, kSecondSizeColumn})
-        header->resizeSection(column, 80);
-    for (int column : {kFirstTimeColumn, kSecondTimeColumn})
-        header->resizeSection(column, 135);
     QFont bold = m_list->font();
     bold.setWeight(QFont::Bold);
     m_list->setFont(bold);
+    // Wide enough for a time and for the captions in this font.
+    const QFontMetrics metrics(bold);
+    header->resizeSection(kNameColumn, 360);
+    for (int column : {kFirstSizeColumn, kSecondSizeColumn})
+        header->resizeSection(column, std::max(metrics.horizontalAdvance(QStringLiteral("0000000000")),
+                                               header->fontMetrics().horizontalAdvance(ColumnTitle(column))) + 14);
+    for (int column : {kFirstTimeColumn, kSecondTimeColumn})
+        header->resizeSection(column, metrics.horizontalAdvance(QStringLiteral("2026-12-14 00:00:00")) + 14);
     connect(m_list, &QTreeView::doubleClicked, this, [this] { OpenInQuarnel(); });
     connect(m_list, &QTreeView::customContextMenuRequested, this, &FolderWindow::ShowRowMenu);
     connect(header, &QHeaderView::sectionClicked, this, &FolderWindow::HeaderClicked);

@@ -126,6 +126,8 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
             position = -1;
         }
     }
+    if (shown.empty())
+        shown = u"./";  // the compared folders themselves
     DrawPath(p, metrics, shown, r.left() + 20, baseline, r.width() - 22, rowColour,
              palette.color(QPalette::HighlightedText), position, match.length);
     p.restore();

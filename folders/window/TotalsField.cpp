@@ -78,6 +78,7 @@ QString TotalsField::ProgressText() const
 void TotalsField::SetStopped(bool stopped)
 {
     m_stopped = stopped;
+    setToolTip(ShownText());
     update();
 }
 
@@ -86,6 +87,7 @@ void TotalsField::SetTotals(const FolderTotals& totals)
     m_text.clear();
     m_stopped = false;
     m_totals = totals;
+    setToolTip(ShownText());
     update();
 }
 
@@ -117,18 +119,22 @@ void TotalsField::paintEvent(QPaintEvent*)
         return;
     }
     const QString total = (m_stopped ? QStringLiteral("Stopped: ") : QString()) + CountText("Total files", m_totals->Total());
-    p.setPen(Qt::black);
+    // In a narrow window the counts keep their icons and numbers and drop their words.
+    const bool compact = metrics.horizontalAdvance(ShownText()) + 18 * 4 + 40 > width();
+    p.setPen(palette().color(QPalette::WindowText));
     p.drawText(4, baseline, total);
     int x = 10 + metrics.horizontalAdvance(total);
     for (const Count& count : kCounts) {
         p.drawPixmap(x, (height() - kIconSize) / 2, RowIcon(count.result));
-        const QString text = CountText(count.label, (*m_totals).*count.counter);
+        const std::int32_t value = (*m_totals).*count.counter;
+        const QString text = compact ? QString::number(value) : CountText(count.label, value);
         p.setPen(RowColour(count.result));
         p.drawText(x + 18, baseline, text);
         x += 18 + metrics.horizontalAdvance(text) + 6;
     }
     p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(x, baseline, ExtraText());
+    const QString extra = ExtraText();
+    p.drawText(x, baseline, compact ? metrics.elidedText(extra, Qt::ElideRight, std::max(0, width() - x)) : extra);
 }
 
 QString TotalsField::ExtraText() const

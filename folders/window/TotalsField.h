@@ -2,7 +2,8 @@
 // The run-status part of the status bar: a text ("Comparing...") while a run goes, then the
 // totals of the run drawn in bold: "Total files:N" in black and, each behind its icon and in its
 // colour, "Identical files:N", "Different files:N", "Missing files:N", "Files with errors:N", and,
-// when there are any, "Folders on one side:N" and "Links not entered:N".
+// when there are any, "Folders on one side:N" and "Links not entered:N". Where the field is too
+// narrow for the words, the counts are drawn as icon and number (the whole text is the tool tip).
 
 #include <QWidget>
 
