@@ -9,7 +9,7 @@
 //       The check boxes come from the per-user store, which is read and never written.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QListView>
+#include <QTreeView>
 
 #include <cstdio>
 
