@@ -54,20 +54,39 @@ std::u16string_view CharReference(char16_t c, char16_t (&buffer)[8])
 namespace {
 
 // How an ASCII unit is written in element or attribute text: as it is (0), replaced (1: the four
-// escaped characters and the control characters other than tab, line feed and carriage return),
-// or replaced only in a version 1.1 document (2: U+007F).
+// escaped characters, carriage return and the control characters other than tab and line feed),
+// replaced only in a version 1.1 document (2: U+007F), or replaced only in attribute text (3: tab
+// and line feed, which a parser would read back as spaces there).
+constexpr uint8_t kReplaced = 1;
+constexpr uint8_t kReplacedIn11 = 2;
+constexpr uint8_t kReplacedInAttributes = 3;
 constexpr std::array<uint8_t, 0x80> kAsciiClass = [] {
     std::array<uint8_t, 0x80> special{};
-    for (char16_t c = 0; c < 0x20; ++c) special[c] = IsRestrictedControl(c) ? 1 : 0;
-    special[u'"'] = special[u'&'] = special[u'<'] = special[u'>'] = 1;
-    special[0x7F] = 2;
+    for (char16_t c = 0; c < 0x20; ++c) special[c] = IsRestrictedControl(c) ? kReplaced : 0;
+    special[u'"'] = special[u'&'] = special[u'<'] = special[u'>'] = special[u'\r'] = kReplaced;
+    special[u'\t'] = special[u'\n'] = kReplacedInAttributes;
+    special[0x7F] = kReplacedIn11;
     return special;
 }();
 
+// Tab, line feed and carriage return as references: read back as themselves, not as spaces.
+std::u16string_view LineCharReference(char16_t c)
+{
+    switch (c) {
+    case u'\t': return u"&#9;";
+    case u'\n': return u"&#xA;";
+    default: return u"&#xD;";
+    }
+}
+
+// Line ends of a version 1.1 document that its parser would read as line feeds.
+constexpr bool IsVersion11LineEnd(char16_t c) { return c == 0x85 || c == 0x2028; }
+
 }  // namespace
 
-std::size_t XmlWriter::PutPlainAscii(std::u16string_view text)
+std::size_t XmlWriter::PutPlainAscii(std::u16string_view text, Markup what)
 {
+    const bool attribute = what == Markup::AttributeText;
     std::size_t i = 0;
     while (i < text.size()) {
         const std::span<char> room = m_out.Room();
@@ -77,8 +96,8 @@ std::size_t XmlWriter::PutPlainAscii(std::u16string_view text)
         char* const target = room.data();
         std::size_t k = 0;
 #if defined(__SSE2__)
-        // Eight units at a time while none is above U+007E, a control character other than tab,
-        // line feed and carriage return, or one of " & < >.
+        // Eight units at a time while none is above U+007E, a control character other than tab
+        // and line feed (in attribute text any control character), or one of " & < >.
         const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
         const __m128i zero = _mm_setzero_si128();
         const __m128i controlLimit = _mm_set1_epi16(0x1F);
@@ -88,9 +107,9 @@ std::size_t XmlWriter::PutPlainAscii(std::u16string_view text)
             __m128i stop = _mm_cmpeq_epi16(_mm_and_si128(v, high), zero);
             stop = _mm_andnot_si128(stop, _mm_set1_epi16(-1));
             const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(v, controlLimit), zero);
-            const __m128i allowed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'\t')),
-                                                              _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\n'))),
-                                                 _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\r')));
+            const __m128i allowed = attribute ? _mm_setzero_si128()
+                                              : _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'\t')),
+                                                             _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\n')));
             stop = _mm_or_si128(stop, _mm_andnot_si128(allowed, control));
             stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'"')),
                                                    _mm_cmpeq_epi16(v, _mm_set1_epi16(u'&'))));
@@ -101,7 +120,10 @@ std::size_t XmlWriter::PutPlainAscii(std::u16string_view text)
             _mm_storel_epi64(reinterpret_cast<__m128i*>(target + k), _mm_packus_epi16(v, v));
         }
 #endif
-        for (; k < n && units[k] < 0x80 && kAsciiClass[units[k]] == 0; ++k) target[k] = static_cast<char>(units[k]);
+        for (; k < n && units[k] < 0x80
+               && (kAsciiClass[units[k]] == 0 || (!attribute && kAsciiClass[units[k]] == kReplacedInAttributes));
+             ++k)
+            target[k] = static_cast<char>(units[k]);
         m_out.Took(k);
         i += k;
         if (k < n) break;
@@ -116,24 +138,27 @@ void XmlWriter::WriteEscapedRuns(std::u16string_view text, Markup what, bool inC
     std::size_t start = 0;
     bool afterHyphen = false;
     char16_t reference[8];
-    // Units at or above this one are ordinary unless they are in the C1 range (version 1.1) or
-    // the markers.
-    const uint8_t asciiLimit = m_version11 ? 2 : 1;
+    // Which classes of ASCII units are replaced here (see kAsciiClass).
+    const bool attribute = what == Markup::AttributeText;
+    auto replaced = [&](uint8_t k) {
+        return k == kReplaced || (k == kReplacedIn11 && m_version11) || (k == kReplacedInAttributes && attribute);
+    };
     const char16_t* const units = text.data();
     const std::size_t size = text.size();
     std::size_t i = 0;
     for (;;) {
-        if (direct && i == start) start = i += PutPlainAscii(text.substr(i));
+        if (direct && i == start) start = i += PutPlainAscii(text.substr(i), what);
         if (i >= size) break;
         const char16_t c = units[i];
         // Runs of ordinary characters go out in one piece.
         if (!inComment) {
             if (c < 0x80) {
-                if (kAsciiClass[c] == 0 || kAsciiClass[c] > asciiLimit) {
+                if (!replaced(kAsciiClass[c])) {
                     ++i;
                     continue;
                 }
-            } else if (c != kValueOpen && c != kValueClose && !(m_version11 && IsRestrictedC1(c))) {
+            } else if (c != kValueOpen && c != kValueClose
+                       && !(m_version11 && (IsRestrictedC1(c) || IsVersion11LineEnd(c)))) {
                 ++i;
                 // The run so far goes to the converter, never between the halves of a pair.
                 if (direct && !(c >= 0xD800 && c <= 0xDBFF)) {
@@ -146,6 +171,10 @@ void XmlWriter::WriteEscapedRuns(std::u16string_view text, Markup what, bool inC
         std::u16string_view replacement = Replacement(c, what);
         if (IsRestrictedControl(c) || (m_version11 && IsRestrictedC1(c)))
             replacement = CharReference(c, reference);
+        else if (!inComment && (c == u'\r' || (attribute && (c == u'\t' || c == u'\n'))))
+            replacement = LineCharReference(c);
+        else if (!inComment && m_version11 && IsVersion11LineEnd(c))
+            replacement = c == 0x85 ? u"&#x85;" : u"&#x2028;";
         if (inComment && c == u'-') {
             // "--" may not stand inside a comment.
             if (afterHyphen) replacement = u"&#x2D;";

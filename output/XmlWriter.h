@@ -31,7 +31,10 @@ public:
     // Writes `text` with " & < > replaced by "&quot;", "&amp;", "&lt;", "&gt;"; apostrophes
     // stay. Control characters other than tab, line feed and carriage return (which only a
     // version 1.1 document may hold) become character references, and so do U+007F to U+009F
-    // except U+0085 in a version 1.1 document. Runs without such characters go out in one piece.
+    // in a version 1.1 document. So that a parser reads back what was written: a carriage return
+    // becomes "&#xD;", in attribute text a tab and a line feed become "&#9;" and "&#xA;", and in
+    // a version 1.1 document U+0085 and U+2028 become "&#x85;" and "&#x2028;" (its line ends).
+    // Runs without such characters go out in one piece.
     void WriteEscaped(std::u16string_view text, Markup what);
 
     // "<!-- ", the escaped text, " -->", line end. A hyphen that would follow another hyphen
@@ -55,7 +58,7 @@ public:
 private:
     // Puts the leading units of `text` that are plain ASCII written as they are straight into the
     // buffer of the text writer (see TextWriter::AsciiIsBytes); returns how many.
-    std::size_t PutPlainAscii(std::u16string_view text);
+    std::size_t PutPlainAscii(std::u16string_view text, Markup what);
     void WriteEscapedRuns(std::u16string_view text, Markup what, bool inComment);
 
     TextWriter& m_out;

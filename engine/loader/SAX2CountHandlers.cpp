@@ -140,6 +140,7 @@ void SAX2CountHandlers::startDocument()
     m_line = 1;
     m_column = 1;
     m_depth = 0;
+    m_pendingSpace.clear();
     m_progressShown = 0;
     m_delivered = 0;
     m_runHasContent = false;
@@ -167,14 +168,39 @@ void SAX2CountHandlers::Characters(const XMLCh* const chars, const XMLSize_t len
             p += 4;
         while (p != end && *p <= 0x20)
             ++p;
+        // Kept until the run shows whether it holds text: a mixed element writes its runs back
+        // with their own white space.
+        m_pendingSpace.append(chars, static_cast<size_t>(p - chars));
         if (p == end)
             return;
         m_runHasContent = true;
+        if (m_depth < m_hadText.size())
+            m_hadText[m_depth] = 1;
+        HandOnPendingSpace();
     }
     EventBatch& batch = m_pipe.Current();
     batch.Begin(LoadEvent::Text);
     batch.PutString(std::u16string_view(p, static_cast<size_t>(end - p)));
     Commit();
+}
+
+void SAX2CountHandlers::HandOnPendingSpace()
+{
+    if (m_pendingSpace.empty())
+        return;
+    EventBatch& batch = m_pipe.Current();
+    batch.Begin(LoadEvent::Text);
+    batch.PutString(m_pendingSpace);
+    m_pendingSpace.clear();
+}
+
+void SAX2CountHandlers::EndRun()
+{
+    // A blank run counts only inside an element that has shown text: there it stands between
+    // the runs of mixed content. Elsewhere it is indentation, and the tree keeps none.
+    if (!m_runHasContent && m_depth < m_hadText.size() && m_hadText[m_depth])
+        HandOnPendingSpace();
+    m_pendingSpace.clear();
 }
 
 void SAX2CountHandlers::StartElement(const XMLCh* const localname, const XMLCh* const qname,
@@ -194,6 +220,7 @@ void SAX2CountHandlers::StartElement(const XMLCh* const localname, const XMLCh* 
         Sync();
         ReportOwnFatal(u"An element has more than 4294967295 attributes");
     }
+    EndRun();
     EventBatch& batch = m_pipe.Current();
     const size_t start = batch.Size();
     batch.Begin(LoadEvent::Start, m_line, m_column);
@@ -220,6 +247,9 @@ void SAX2CountHandlers::StartElement(const XMLCh* const localname, const XMLCh* 
     m_runHasContent = false;
     RefreshPosition();
     ++m_depth;
+    if (m_hadText.size() <= m_depth)
+        m_hadText.resize(m_depth + 1);
+    m_hadText[m_depth] = 0;
     Commit();
 }
 
@@ -229,6 +259,7 @@ void SAX2CountHandlers::EndElement()
     if (Stopping())
         return;
     RefreshPosition();
+    EndRun();
     m_pipe.Current().Begin(LoadEvent::End, m_line, m_column);
     m_runHasContent = false;
     --m_depth;

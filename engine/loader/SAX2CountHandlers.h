@@ -110,6 +110,10 @@ public:
                       const xercesc::RefVectorOf<xercesc::XMLAttr>& attrs, const XMLSize_t count);
     void EndElement();
     void Characters(const XMLCh* const chars, const XMLSize_t length);
+    // Hands on the white space kept from the current run as text.
+    void HandOnPendingSpace();
+    // At a tag: the run ends; a blank one is handed on only inside an element with text.
+    void EndRun();
     void ignorableWhitespace(const XMLCh* const, const XMLSize_t) override { RefreshPosition(); }
     void processingInstruction(const XMLCh* const, const XMLCh* const) override { RefreshPosition(); }
 
@@ -184,6 +188,8 @@ private:
     // white space changes nothing in the tree and is not handed on (the builder trims it away).
     bool m_runHasContent = false;
     uint32_t m_depth = 0;  // open elements handed on
+    std::u16string m_pendingSpace;  // white space of the current run not handed on yet
+    std::vector<uint8_t> m_hadText;  // per depth: the open element there has shown text
 
     bool m_hadError = false;
     bool m_hadFatal = false;

@@ -153,34 +153,52 @@ void TreeBuilder::Fail(std::u16string_view text)
     m_attention.store(true, std::memory_order_relaxed);
 }
 
+// Character data is kept as it came, per open element; each run (the data between two tags) is
+// noted with its trimmed part and the child it stands before. The element's text is the trimmed
+// runs joined; a mixed element also keeps its runs as they stood (FinishElement).
 void TreeBuilder::FlushRun()
 {
-    std::u16string& target = m_open.empty() ? m_outside : m_texts[m_open.size() - 1];
-    if (m_runHasContent) {
-        size_t end = target.size();
-        while (end > m_runStart && target[end - 1] <= 0x20)
-            --end;
-        target.resize(end);
-        m_progress += end - m_runStart;
-    }
-    if (m_open.empty())
+    if (m_open.empty()) {
         m_outside.clear();
+        m_runHasContent = false;
+        return;
+    }
+    const size_t depth = m_open.size() - 1;
+    const std::u16string& target = m_texts[depth];
+    if (target.size() > m_runStart) {
+        RunMark run;
+        run.before = m_open.back().node->childCount;
+        run.rawStart = m_runStart;
+        run.rawEnd = target.size();
+        run.trimStart = run.trimEnd = target.size();
+        if (m_runHasContent) {
+            size_t end = target.size();
+            while (end > m_trimStart && target[end - 1] <= 0x20)
+                --end;
+            run.trimStart = m_trimStart;
+            run.trimEnd = end;
+            m_progress += end - m_trimStart;
+            ++m_nonBlankRuns[depth];
+        }
+        m_runs[depth].push_back(run);
+    }
     m_runHasContent = false;
 }
 
 void TreeBuilder::OnText(std::u16string_view chars)
 {
-    const char16_t* p = chars.data();
-    size_t n = chars.size();
-    if (!m_runHasContent) {
-        while (n > 0 && *p <= 0x20) {
-            ++p;
-            --n;
-        }
-        m_runHasContent = n > 0;
-    }
     std::u16string& target = m_open.empty() ? m_outside : m_texts[m_open.size() - 1];
-    target.append(p, n);
+    if (!m_runHasContent) {
+        size_t i = 0;
+        while (i < chars.size() && chars[i] <= 0x20)
+            ++i;
+        if (i < chars.size()) {
+            m_runHasContent = true;
+            m_trimStart = target.size() + i;
+        }
+    }
+    if (!m_open.empty())
+        target.append(chars);
 }
 
 XMLNode* TreeBuilder::CreateElement(std::u16string_view name)
@@ -213,9 +231,14 @@ void TreeBuilder::OnStart(EventReader& events)
     m_parentPathHash = node->pathHash;
     m_document->AppendChild(m_open.empty() ? nullptr : m_open.back().node, node);
     m_open.push_back({node, rule});
-    if (m_texts.size() < m_open.size())
+    if (m_texts.size() < m_open.size()) {
         m_texts.resize(m_open.size());
+        m_runs.resize(m_open.size());
+        m_nonBlankRuns.resize(m_open.size());
+    }
     m_texts[m_open.size() - 1].clear();
+    m_runs[m_open.size() - 1].clear();
+    m_nonBlankRuns[m_open.size() - 1] = 0;
     m_runStart = 0;
     m_runHasContent = false;
 }
@@ -310,12 +333,45 @@ void TreeBuilder::HashOwnText(XMLNode& node, const LoadRule& rule, std::u16strin
     node.textWeight += v.isDate ? 10u : v.value.nonWhiteSpace;
 }
 
+std::u16string_view TreeBuilder::JoinedText(size_t depth)
+{
+    const std::u16string& raw = m_texts[depth];
+    const std::vector<RunMark>& runs = m_runs[depth];
+    if (m_nonBlankRuns[depth] == 0)
+        return {};
+    if (m_nonBlankRuns[depth] == 1) {
+        for (const RunMark& run : runs) {
+            if (run.trimEnd > run.trimStart)
+                return std::u16string_view(raw).substr(run.trimStart, run.trimEnd - run.trimStart);
+        }
+    }
+    m_joined.clear();
+    for (const RunMark& run : runs)
+        m_joined.append(raw, run.trimStart, run.trimEnd - run.trimStart);
+    return m_joined;
+}
+
+void TreeBuilder::KeepRuns(XMLNode& node, size_t depth)
+{
+    const std::u16string_view raw = m_texts[depth];
+    m_keptRuns.clear();
+    for (const RunMark& run : m_runs[depth]) {
+        TextRun kept;
+        kept.before = run.before;
+        kept.lead = raw.substr(run.rawStart, run.trimStart - run.rawStart);
+        kept.piece = raw.substr(run.trimStart, run.trimEnd - run.trimStart);
+        kept.trail = raw.substr(run.trimEnd, run.rawEnd - run.trimEnd);
+        m_keptRuns.push_back(kept);
+    }
+    m_document->SetTextRuns(node, m_keptRuns);
+}
+
 void TreeBuilder::FinishElement(OpenElement& open)
 {
     XMLNode& node = *open.node;
     node.endColumn = Capped16(m_column);
     node.lineSpan = Capped16(int64_t(m_line) - (int64_t(node.line) + 1));
-    const std::u16string& text = m_texts[m_open.size() - 1];
+    const std::u16string_view text = JoinedText(m_open.size() - 1);
     if (!text.empty()) {
         if (text.size() > UINT32_MAX)
             return Fail(u"The text of an element is longer than 4294967295 characters");
@@ -325,6 +381,8 @@ void TreeBuilder::FinishElement(OpenElement& open)
         }
         node.textLength = static_cast<uint32_t>(text.size());
         HashOwnText(node, open.rule, text);
+        if (m_session.keepText && node.firstChild)
+            KeepRuns(node, m_open.size() - 1);
     }
     if (node.partnerIsShadow) {
         const XMLNode* shadow = node.partner;

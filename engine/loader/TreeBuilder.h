@@ -6,6 +6,7 @@
 // ends the load) is kept as a notice for the parser's side, which takes it after a flush.
 #include "engine/loader/LoadHooks.h"
 #include "engine/model/Hashing.h"
+#include "engine/model/MixedRuns.h"
 
 #include <array>
 #include <atomic>
@@ -75,6 +76,10 @@ private:
     XMLNode* CreateElement(std::u16string_view name);
     void AddAttributes(XMLNode& node, const LoadRule& rule, EventReader& events, uint32_t count);
     void FinishElement(OpenElement& open);
+    // The element's text at `depth`: its trimmed runs joined.
+    std::u16string_view JoinedText(size_t depth);
+    // Keeps the runs at `depth` as they stood in the mixed element `node`.
+    void KeepRuns(XMLNode& node, size_t depth);
     void HashOwnText(XMLNode& node, const LoadRule& rule, std::u16string_view text);
     void AddDocumentItem();
     void AddNotice(std::u16string_view text, std::u16string_view caption);
@@ -92,7 +97,18 @@ private:
     uint32_t m_elementCount = 0;
     int32_t m_parentPathHash = 0;
     std::vector<OpenElement> m_open;     // the open elements, document element first
-    std::vector<std::u16string> m_texts; // text collected per open element (index = depth)
+    // One run of character data of an open element: offsets into its collected text.
+    struct RunMark {
+        uint32_t before = 0;  // the ordinal of the child it stands before
+        size_t rawStart = 0, rawEnd = 0;
+        size_t trimStart = 0, trimEnd = 0;  // equal for a blank run
+    };
+    std::vector<std::u16string> m_texts; // character data per open element as it came (index = depth)
+    std::vector<std::vector<RunMark>> m_runs;  // its runs
+    std::vector<uint32_t> m_nonBlankRuns;      // how many of them are not blank
+    std::u16string m_joined;                   // scratch: trimmed runs joined
+    std::vector<TextRun> m_keptRuns;           // scratch: runs handed to the tree
+    size_t m_trimStart = 0;                    // where the current run's first non-blank unit is
     std::u16string m_outside;            // character data outside the document element
     // Entries of element names met lately, by a key of the written form: the same names come
     // again and again, and an exact form always interns to the same entry.

@@ -43,10 +43,12 @@ enum IgnoreFlag : uint8_t {
     kConditionEvaluated = 0x80,
 };
 
-// `sideLayout` bits: what the record's side array holds, in this order.
+// `sideLayout` bits: what the record's side array holds, in this order: more modes, text runs,
+// key hash.
 enum SideLayout : uint8_t {
     kSideMoreModes = 1,  // attribute and text hash of modes 1 to 3 (six words), in visual loads
     kSideKeyHash = 2,    // the key attribute's hash per mode (four words), on elements that carry it
+    kSideTextRuns = 4,   // one word: the text runs of a mixed element (MixedRuns.h), 0 when dropped
 };
 
 // An element's attribute and text hashes in one comparison mode.
@@ -129,6 +131,13 @@ struct XMLNode {
     // The key attribute's hash per mode, null on elements that do not carry the key attribute.
     const uint64_t* KeyAttrHash() const { return sideLayout & kSideKeyHash ? side + KeyHashAt() : nullptr; }
     uint64_t* KeyAttrHash() { return sideLayout & kSideKeyHash ? side + KeyHashAt() : nullptr; }
+    // The block of text runs (see MixedRuns.h), null unless the element holds non-blank text and
+    // children: only such elements keep their runs as they stood.
+    const uint64_t* TextRunBlock() const
+    {
+        return sideLayout & kSideTextRuns ? reinterpret_cast<const uint64_t*>(side[TextRunsAt()]) : nullptr;
+    }
+    uint64_t& TextRunWord() { return side[TextRunsAt()]; }
 
     // pathHash = parent's pathHash * 17 + own id, or the own id without a parent.
     void RecomputePathHash()
@@ -140,8 +149,10 @@ struct XMLNode {
 private:
     // Mode `mode`'s hashes are in the side array.
     bool InSide(int mode) const { return mode != 0 && (sideLayout & kSideMoreModes); }
+    // Where the text-run word stands in the side array.
+    size_t TextRunsAt() const { return sideLayout & kSideMoreModes ? 6 : 0; }
     // Where the key attribute's hash starts in the side array.
-    size_t KeyHashAt() const { return sideLayout & kSideMoreModes ? 6 : 0; }
+    size_t KeyHashAt() const { return TextRunsAt() + (sideLayout & kSideTextRuns ? 1 : 0); }
 };
 
 // Records are most of a loaded document's memory.

@@ -1,5 +1,7 @@
 #include "engine/model/XMLTree.h"
 
+#include "engine/model/MixedRuns.h"
+
 #include "engine/model/TreeWalk.h"
 
 #include <algorithm>
@@ -121,7 +123,10 @@ XMLNode* XMLTree::NewRecord()
 
 namespace {
 
-size_t SideWords(uint8_t layout) { return (layout & kSideMoreModes ? 6 : 0) + (layout & kSideKeyHash ? kModes : 0); }
+size_t SideWords(uint8_t layout)
+{
+    return (layout & kSideMoreModes ? 6 : 0) + (layout & kSideTextRuns ? 1 : 0) + (layout & kSideKeyHash ? kModes : 0);
+}
 
 }  // namespace
 
@@ -129,14 +134,74 @@ void XMLTree::GrowSide(XMLNode& node, uint8_t layout)
 {
     uint64_t* side = pool.AllocateWords(SideWords(layout));
     std::fill(side, side + SideWords(layout), 0);
-    // A layout only gains parts, and the key attribute's hash is always the last one.
+    // A layout only gains parts; the text-run word follows the modes, and the key attribute's
+    // hash is always the last part.
     if (node.sideLayout & kSideMoreModes)
         std::copy(node.side, node.side + 6, side);
+    const uint64_t runs = node.sideLayout & kSideTextRuns ? node.TextRunWord() : 0;
     if (node.sideLayout & kSideKeyHash)
         std::copy(node.KeyAttrHash(), node.KeyAttrHash() + kModes, side + SideWords(layout) - kModes);
     node.side = side;
     node.sideLayout = layout;
+    if (layout & kSideTextRuns)
+        node.TextRunWord() = runs;
 }
+
+void XMLTree::SetTextRuns(XMLNode& node, std::span<const TextRun> runs)
+{
+    size_t space = 0;
+    for (const TextRun& run : runs)
+        space += run.lead.size() + run.trail.size();
+    if (!(node.sideLayout & kSideTextRuns))
+        GrowSide(node, static_cast<uint8_t>(node.sideLayout | kSideTextRuns));
+    uint64_t* block = pool.AllocateWords(MixedRuns::BlockWords(runs.size(), space));
+    block[0] = runs.size();
+    char16_t* out = reinterpret_cast<char16_t*>(block + 1 + 2 * runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const TextRun& run = runs[i];
+        block[1 + 2 * i] = static_cast<uint64_t>(run.before) << 32 | static_cast<uint32_t>(run.piece.size());
+        block[2 + 2 * i] = static_cast<uint64_t>(run.lead.size()) << 32 | static_cast<uint32_t>(run.trail.size());
+        out = std::copy(run.lead.begin(), run.lead.end(), out);
+        out = std::copy(run.trail.begin(), run.trail.end(), out);
+    }
+    node.TextRunWord() = reinterpret_cast<uint64_t>(block);
+}
+
+void XMLTree::DropTextRuns(XMLNode& node)
+{
+    if (node.sideLayout & kSideTextRuns)
+        node.TextRunWord() = 0;
+}
+
+namespace {
+
+// Runs standing before the child of ordinal `from` or later move by `delta` places; none goes
+// below `from`.
+void ShiftTextRuns(XMLNode& parent, uint32_t from, int delta)
+{
+    if (!parent.TextRunBlock())
+        return;
+    uint64_t* block = reinterpret_cast<uint64_t*>(parent.TextRunWord());
+    for (uint64_t i = 0; i < block[0]; ++i) {
+        uint64_t& place = block[1 + 2 * i];
+        const auto before = static_cast<uint32_t>(place >> 32);
+        if (before < from || (delta < 0 && before == from))
+            continue;
+        const uint32_t moved = static_cast<uint32_t>(std::max<int64_t>(from, static_cast<int64_t>(before) + delta));
+        place = static_cast<uint64_t>(moved) << 32 | static_cast<uint32_t>(place);
+    }
+}
+
+// The place of `child` among the children of `parent`.
+uint32_t OrdinalOf(const XMLNode& parent, const XMLNode* child)
+{
+    uint32_t k = 0;
+    for (const XMLNode* c = parent.firstChild; c && c != child; c = c->nextSibling)
+        ++k;
+    return k;
+}
+
+}  // namespace
 
 void XMLTree::SetKeyAttrHash(XMLNode& node, const uint64_t (&hash)[kModes])
 {
@@ -179,6 +244,7 @@ void XMLTree::AppendText(XMLNode& node, std::u16string_view run)
 {
     if (run.empty())
         return;
+    DropTextRuns(node);
     node.text = pool.Concat(node.Text(), run);
     node.textLength += static_cast<uint32_t>(run.size());
     mayHoldVersion11Text = true;
@@ -303,6 +369,14 @@ XMLNode* XMLTree::CloneInto(XMLNode& source, XMLTree& other)
         copy->side = other.pool.AllocateWords(SideWords(source.sideLayout));
         std::copy(source.side, source.side + SideWords(source.sideLayout), copy->side);
     }
+    if (const uint64_t* runs = source.TextRunBlock()) {
+        size_t space = 0;
+        MixedRuns(source).ForEach([&](const TextRun& run) { space += run.lead.size() + run.trail.size(); });
+        const size_t all = MixedRuns::BlockWords(runs[0], space);
+        uint64_t* block = other.pool.AllocateWords(all);
+        std::copy(runs, runs + all, block);
+        copy->TextRunWord() = reinterpret_cast<uint64_t>(block);
+    }
     copy->partner = &source;
     source.partner = copy;
     source.partnerIsShadow = 0;
@@ -311,6 +385,8 @@ XMLNode* XMLTree::CloneInto(XMLNode& source, XMLTree& other)
 
 void XMLTree::CopyContentFrom(XMLNode& node, const XMLNode& from)
 {
+    // The runs belonged to the old text.
+    DropTextRuns(node);
     node.text = from.text ? pool.Copy(from.Text()) : nullptr;
     node.attrText = from.attrText ? pool.Copy(from.AttrText()) : nullptr;
     mayHoldVersion11Text = true;
@@ -359,6 +435,8 @@ void XMLTree::ReleaseSubtree(XMLNode* node, XMLNode* previousSibling)
     if (!node)
         return;
     if (XMLNode* parent = node->parent) {
+        if (parent->TextRunBlock())
+            ShiftTextRuns(*parent, OrdinalOf(*parent, node), -1);
         (previousSibling ? previousSibling->nextSibling : parent->firstChild) = node->nextSibling;
         if (parent->lastChild == node)
             parent->lastChild = previousSibling;
@@ -377,6 +455,7 @@ void XMLTree::ReleaseChildren(XMLNode& node)
         ReleaseDetached(c);
         c = next;
     }
+    ShiftTextRuns(node, 0, -static_cast<int>(node.childCount));
     node.firstChild = node.lastChild = nullptr;
     node.childCount = 0;
 }
@@ -403,6 +482,8 @@ void XMLTree::InsertAfter(XMLNode& after, XMLNode& child)
     child.nextSibling = after.nextSibling;
     after.nextSibling = &child;
     if (parent) {
+        if (parent->TextRunBlock())
+            ShiftTextRuns(*parent, OrdinalOf(*parent, &child), 1);
         if (parent->lastChild == &after)
             parent->lastChild = &child;
         ++parent->childCount;

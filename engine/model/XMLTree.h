@@ -4,11 +4,13 @@
 #include "engine/model/PageBlock.h"
 #include "engine/model/PageReserve.h"
 #include "engine/model/StringPool.h"
+#include "engine/model/MixedRuns.h"
 #include "engine/model/XMLNode.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,8 +82,12 @@ public:
     // Appends `child` as the last child of `parent`, or as the root when parent is null.
     // Does not touch the child groups.
     void AppendChild(XMLNode* parent, XMLNode* child);
-    // Appends a trimmed run to the element's text.
+    // Appends a trimmed run to the element's text (its runs as they stood are dropped).
     void AppendText(XMLNode& node, std::u16string_view run);
+    // Keeps the runs of a mixed element as they stood (MixedRuns.h), copied into the pool.
+    void SetTextRuns(XMLNode& node, std::span<const TextRun> runs);
+    // Forgets them: the element is written from its text alone.
+    void DropTextRuns(XMLNode& node);
     // Builds the child groups from the children in order; returns false when more than
     // kMaxGroups distinct names exist (the first kMaxGroups groups are kept; later names stay out
     // of every group).
@@ -94,9 +100,11 @@ public:
     void RenameInGroups(XMLNode& node, int32_t oldId, int32_t newId);
     // A copy of the record alone (no links) in `other`, partnered with its source.
     XMLNode* CloneInto(XMLNode& source, XMLTree& other);
-    // Replaces text and attribute text by copies of the partner's, with weights, lengths and hashes.
+    // Replaces text and attribute text by copies of the partner's, with weights, lengths and
+    // hashes; the element's runs as they stood are dropped.
     void CopyContentFrom(XMLNode& node, const XMLNode& from);
-    // Unlinks the element and its descendants; a partner pointing back is cleared.
+    // Unlinks the element and its descendants; a partner pointing back is cleared. A text run
+    // that stood before it in a mixed parent now stands before its next sibling.
     void ReleaseSubtree(XMLNode* node);
     // The same with the element's previous sibling known (null for a first child): the sibling
     // list is not searched, so the cost follows the released subtree alone.

@@ -1,4 +1,5 @@
-// Two documents loaded, compared and written in every result kind.
+// Two documents loaded, compared and written in every result kind; each result of two clean
+// documents must load cleanly again.
 //
 // Input: one byte of settings, then the first document, the separator "\n\x1E\n", the second
 // document (without a separator both documents are the same text). Settings bits: 0-1 compare
@@ -81,11 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const ResultDocument document(options, comparison.Settings(), rules);
     for (uint32_t kind = kFirstResultKind; kind <= kLastResultKind; ++kind) {
         const std::string written = WriteResult(document, static_cast<OutputKind>(kind), first);
-        // The merged document of two clean documents is a clean document again.
-        if (kind == static_cast<uint32_t>(OutputKind::Merge) && a == LoadOutcome::Loaded && b == LoadOutcome::Loaded) {
+        // Every result document of two clean documents is a clean document again.
+        if (a == LoadOutcome::Loaded && b == LoadOutcome::Loaded && !first.root->ignoreState) {
             XMLTree again;
-            const LoadOutcome c = loader.LoadBuffer(written, u"merged.xml", again);
-            fuzz::Require(c == LoadOutcome::Loaded, "the merged document of two clean documents loads cleanly");
+            const LoadOutcome c = loader.LoadBuffer(written, u"result.xml", again);
+            fuzz::Require(c == LoadOutcome::Loaded, "a result document of two clean documents loads cleanly");
         }
     }
     return 0;

@@ -7,6 +7,10 @@
 //   <a x="1">text        start tag, content opening (text; line end because children follow)
 //   <b/>                 empty element
 //   </a>                 end tag
+// A mixed element (one that kept its text runs, MixedRuns.h) is written as it stood: each run
+// with its own white space before the child it preceded, and no line end anywhere inside it, as
+// any would become part of its content:
+//   <note>Out of print; <em>second edition</em> planned.</note>
 #include "engine/compare/EngineSettings.h"
 #include "engine/model/XMLNode.h"
 #include "output/XmlWriter.h"
@@ -46,13 +50,25 @@ public:
     // "<?start_value_changed?>", line end, the partner's text escaped, "<?end_value_changed?>",
     // line end; then the element's own text escaped; then a line end when it has children.
     void ContentOpening(const XMLNode& element);
-    // "</", the name, ">", line end.
-    void EndTag(const XMLNode& element);
+    // The runs of a mixed element after its last child, then "</", the name, ">", and a line
+    // end unless inside a mixed element.
+    // Without `withRuns` (the report) the runs are left out.
+    void EndTag(const XMLNode& element, bool withRuns = true);
+    // The runs of the mixed element `parent` that stood before its child of ordinal `ordinal`.
+    void RunsBefore(const XMLNode& parent, uint32_t ordinal);
+    // Inside a mixed element: no line ends are written.
+    bool Inline() const { return m_inline != 0; }
+    // A line end unless inside a mixed element.
+    void LineEnd();
 
 private:
+    // Writes the runs of `element` whose place is in [from, to].
+    void WriteRuns(const XMLNode& element, uint32_t from, uint32_t to);
+
     XmlWriter& m_out;
     const EngineSettings& m_engine;
     bool m_insertPI;
+    uint32_t m_inline = 0;  // mixed elements open around the current place
 };
 
 }  // namespace velmark

@@ -4,6 +4,8 @@
 #include "engine/options/CompareOptions.h"
 #include "engine/rules/Rules.h"
 
+#include <algorithm>
+
 namespace velmark {
 
 ResultWalks::ResultWalks(XmlWriter& out, const CompareOptions& options, const EngineSettings& engine,
@@ -41,9 +43,9 @@ void ResultWalks::Run()
         switch (task.step) {
         case Step::Pair: PairWalk(*task.node, task.flags); break;
         case Step::Element: ElementWalk(*task.node, task.flags); break;
-        case Step::Children: Children(*task.node, task.flags); break;
+        case Step::Children: Children(*task.node, task.flags, task.ordinal); break;
         case Step::Unpaired: UnpairedChildren(task.node, task.flags); break;
-        case Step::EndTag: m_element.EndTag(*task.node); break;
+        case Step::EndTag: m_element.EndTag(*task.node, m_kind != OutputKind::Report); break;
         case Step::EndAdded: WriteLine(u"<?end_elements_added?>"); break;
         case Step::Report: ReportWalk(*task.node, task.flags); break;
         case Step::ReportChildren:
@@ -110,12 +112,25 @@ void ResultWalks::PairWalk(XMLNode& element, uint8_t flags)
         Push(Step::Element, &element, full);
     } else if (OwnContentEqual(element, partner, m_engine)) {
         Push(Step::Element, &element, open);
+    } else if ((flags & kNested) == 0 && m_kind != OutputKind::Merge) {
+        // The start element stands once, or a document would get two document elements: the
+        // partner's differing attributes and text go into comments before it.
+        WritePartnerComments(element, *partner);
+        Push(Step::Element, &element, open);
     } else {
         // Both versions, one after the other; the merged document takes the partner's among
         // the unpaired children of the parent instead.
         if (m_kind != OutputKind::Merge) Push(Step::Element, partner, (flags & kNested) | kFull);
         Push(Step::Element, &element, full);
     }
+}
+
+void ResultWalks::WritePartnerComments(const XMLNode& element, const XMLNode& partner)
+{
+    if (partner.attrTextLength != 0 && AttributesChanged(element, m_engine))
+        m_out.WriteComment(partner.AttrText(), Markup::AttributeText);
+    if (partner.textLength != 0 && TextChanged(element, m_engine))
+        m_out.WriteComment(partner.Text(), Markup::Text);
 }
 
 void ResultWalks::ElementWalk(XMLNode& element, uint8_t flags)
@@ -138,9 +153,10 @@ void ResultWalks::ElementWalk(XMLNode& element, uint8_t flags)
     }
 }
 
-void ResultWalks::Children(XMLNode& child, uint8_t flags)
+void ResultWalks::Children(XMLNode& child, uint8_t flags, uint32_t ordinal)
 {
-    if (child.nextSibling) Push(Step::Children, child.nextSibling, flags);
+    if (child.parent) m_element.RunsBefore(*child.parent, ordinal);
+    if (child.nextSibling) Push(Step::Children, child.nextSibling, flags, ordinal + 1);
     Push((flags & kFull) ? Step::Element : Step::Pair, &child, flags);
 }
 
@@ -166,7 +182,16 @@ void ResultWalks::UnpairedChildren(XMLNode* child, uint8_t flags)
 void ResultWalks::ReportWalk(XMLNode& element, uint8_t flags)
 {
     XMLNode* partner = element.Partner();
-    if (IsIgnored(element) || !partner || IsIdentical(element, partner, m_engine)) return;
+    if (IsIgnored(element) || !partner || IsIdentical(element, partner, m_engine)) {
+        // A report without differences still holds a document element, the start element empty.
+        if ((flags & kTop) != 0 && !IsIgnored(element)) {
+            m_out.Write(u"<");
+            m_out.Write(element.NameForm());
+            WriteNamespaceDeclarations(element);
+            m_element.EmptyEnd();
+        }
+        return;
+    }
 
     m_ownList.clear();
     if (AttributesChanged(element, m_engine)) {
@@ -177,11 +202,15 @@ void ResultWalks::ReportWalk(XMLNode& element, uint8_t flags)
         if ((partner->ignoreFlags & kIgnoreAttributes) == 0) CollectAttributes(m_pair->partner, m_partnerList, false);
         if (!m_partnerList.empty()) m_out.WriteComment(m_partnerList, Markup::AttributeText);
         if ((element.ignoreFlags & kIgnoreAttributes) == 0)
-            CollectAttributes(m_pair->own, m_ownList, (flags & kTop) != 0);
+            CollectAttributes(m_pair->own, m_ownList, true);
     }
     m_out.Write(u"<");
     m_out.Write(element.NameForm());
-    m_out.WriteEscaped(m_ownList, Markup::AttributeText);
+    // The declarations come along so that the report's prefixes stay bound.
+    if (m_ownList.empty())
+        WriteNamespaceDeclarations(element);
+    else
+        m_out.WriteEscaped(m_ownList, Markup::AttributeText);
 
     const bool textChanged = TextChanged(element, m_engine);
     if (!element.firstChild && (element.textLength == 0 || !textChanged)) {
@@ -214,14 +243,30 @@ void ResultWalks::UniqueList(const XMLNode& parent, bool second)
         }
         m_out.Write(u"<");
         m_out.Write(child->NameForm());
+        WriteNamespaceDeclarations(*child);
         WriteLine(u"/>");
+    }
+}
+
+void ResultWalks::WriteNamespaceDeclarations(const XMLNode& element)
+{
+    std::u16string_view rest = element.AttrText();
+    while (!rest.empty()) {
+        size_t end = rest.find(kAttrCloseQuote);
+        end = end == std::u16string_view::npos ? rest.size() : end + 1;
+        const std::u16string_view item = rest.substr(0, end);
+        if (item.starts_with(u"xmlns=") || item.starts_with(u"xmlns:")) {
+            m_out.Write(u" ");
+            m_out.WriteEscaped(item, Markup::AttributeText);
+        }
+        rest.remove_prefix(std::min(rest.size(), end + 1));
     }
 }
 
 void ResultWalks::WriteLine(std::u16string_view text)
 {
     m_out.Write(text);
-    m_out.WriteLineEnd();
+    m_element.LineEnd();
 }
 
 }  // namespace velmark

@@ -3,7 +3,8 @@
 // the element records:
 //   980, 981  pair walk: identical pairs whole, changed pairs with both versions (or, with
 //             InsertPI, with the old attributes in a comment and the old text between
-//             processing instructions), elements of one side only wrapped in
+//             processing instructions; a changed start element is written once, the partner's
+//             differing attributes and text in comments before it), elements of one side only wrapped in
 //             "<?start_elements_added?>" / "<?start_elements_deleted?>" instructions;
 //   982-985   element walk: the start element's subtree, each nested element written when the
 //             kind's filter keeps it (common, changed, deleted, deleted and changed);
@@ -71,20 +72,28 @@ private:
         Step step;
         uint8_t flags;
         XMLNode* node;
+        uint32_t ordinal;  // Children: the place of `node` among its siblings
     };
 
     void Run();
-    void Push(Step step, XMLNode* node, uint8_t flags = 0) { m_stack.push_back({step, flags, node}); }
+    void Push(Step step, XMLNode* node, uint8_t flags = 0, uint32_t ordinal = 0)
+    {
+        m_stack.push_back({step, flags, node, ordinal});
+    }
 
     bool Keeps(const XMLNode& element) const;
     bool WillWrite(const XMLNode& element, uint8_t flags) const;
     void PairWalk(XMLNode& element, uint8_t flags);
     void ElementWalk(XMLNode& element, uint8_t flags);
-    void Children(XMLNode& child, uint8_t flags);
+    void WritePartnerComments(const XMLNode& element, const XMLNode& partner);
+    void Children(XMLNode& child, uint8_t flags, uint32_t ordinal);
     void UnpairedChildren(XMLNode* child, uint8_t flags);
     void ReportWalk(XMLNode& element, uint8_t flags);
     void UniqueList(const XMLNode& parent, bool second);
     void WriteLine(std::u16string_view text);
+    // The element's namespace declarations (" xmlns...=..."), for elements the report writes
+    // without their attributes.
+    void WriteNamespaceDeclarations(const XMLNode& element);
 
     XmlWriter& m_out;
     ElementWriter m_element;

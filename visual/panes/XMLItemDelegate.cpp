@@ -1,5 +1,6 @@
 #include "visual/panes/XMLItemDelegate.h"
 
+#include "engine/model/MixedRuns.h"
 #include "engine/rules/Rules.h"
 #include "visual/panes/PaneContext.h"
 #include "visual/panes/RowCounts.h"
@@ -131,7 +132,7 @@ int XMLItemDelegate::Extent(const XMLNode& node, int cellLeft) const
         x = n + a + 16;
     }
     if (node.textLength > 0)
-        end = x + TextWidth(Shown(node.Text(), false), tp.Metrics()) + kContentBoxPadding;
+        end = x + TextWidth(Shown(DisplayText(node), false), tp.Metrics()) + kContentBoxPadding;
     return kTextIndent + 1 + end;
 }
 
@@ -253,7 +254,9 @@ void XMLItemDelegate::PaintElement(QPainter& p, const QStyleOptionViewItem& opti
     it.name = NameOf(node);
     const bool multi = ContentRows(node) != 1;
     it.attrs = Shown(node.AttrText(), multi && m_context.HandleNewLine());
-    it.text = Shown(node.Text(), multi && m_context.HandleNewLine());
+    // Mixed content shows where its runs were split; highlights are placed in the text itself.
+    const std::u16string shownText = it.runs ? std::u16string(node.Text()) : DisplayText(node);
+    it.text = Shown(shownText, multi && m_context.HandleNewLine());
 
     const int before = ContentRows(node);
     if (multi)

@@ -74,9 +74,10 @@ TEST_F(ResultWalksTest, IdenticalDocumentsKeepOnlyTheRoot)
     Compare();
     for (OutputKind kind : {OutputKind::Differences, OutputKind::Changed}) {
         SCOPED_TRACE(static_cast<int>(kind));
-        EXPECT_EQ(Write(kind, first->root), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>top\n</r>\n");
+        // The text stands between the start tag and the children, so no line end is added there.
+        EXPECT_EQ(Write(kind, first->root), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>top</r>\n");
     }
-    EXPECT_EQ(Write(OutputKind::Report, first->root), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    EXPECT_EQ(Write(OutputKind::Report, first->root), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r/>\n");
 }
 
 TEST_F(ResultWalksTest, SavedElementCarriesTheOldTextAfterAComparison)
