@@ -50,6 +50,8 @@ public:
     // Removes the temporary file; the path stays as it was.
     void Discard();
     const IoResult& Failure() const { return m_failure; }
+    // The temporary file while it is open (for a signal handler that removes it); else empty.
+    const std::string& TemporaryPath() const { return m_tempPath; }
 
 private:
     int m_fd = -1;

@@ -130,6 +130,14 @@ bool IsValidUtf8(std::string_view bytes)
     return true;
 }
 
+size_t Utf8SequenceLength(std::string_view bytes, size_t pos)
+{
+    char32_t cp = 0;
+    bool valid = false;
+    const size_t used = DecodeUtf8(bytes, pos, cp, valid);
+    return valid ? used : 0;
+}
+
 std::u16string PathFromNative(std::string_view bytes)
 {
     std::u16string out;

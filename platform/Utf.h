@@ -18,6 +18,10 @@ std::u16string FromUtf8(std::string_view bytes);
 // True when `bytes` is well-formed UTF-8 (FromUtf8 would replace nothing).
 bool IsValidUtf8(std::string_view bytes);
 
+// The length of the well-formed UTF-8 sequence at `pos` (1 to 4), or 0 when the bytes there are
+// not one (also when it is cut short by the end of `bytes`).
+size_t Utf8SequenceLength(std::string_view bytes, size_t pos);
+
 // File names and paths: the system's bytes, which need not be UTF-8, to UTF-16 and back
 // without loss. Well-formed UTF-8 is decoded as usual; every byte of an invalid sequence
 // becomes the lone low surrogate U+DC80 to U+DCFF that carries it ("surrogate escape"), and

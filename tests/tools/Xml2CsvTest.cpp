@@ -8,7 +8,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace velmark::xml2csv {
 namespace {
@@ -212,6 +214,104 @@ TEST(Xml2Csv, PrefixedNamesAndNamespaceDeclarations)
     for (const char* sw : {"-N", "-S"}) {
         EXPECT_EQ(Convert(ReadCommandLine({dir / "in.xml", dir / "o.csv", dir / "f.txt", sw}).options).error, "");
         EXPECT_EQ(ReadFile(dir / "o.csv"), "i,x\r\n1,urn:x\r\n") << sw;
+    }
+}
+
+}  // namespace
+}  // namespace velmark::xml2csv
+
+namespace velmark::xml2csv {
+namespace {
+
+TEST(Xml2Csv, RefusesACsvFileThatIsAnInput)
+{
+    ScratchFolder dir;
+    const std::string xml = dir / "doc.xml", fields = dir / "fields.txt";
+    WriteFile(xml, "<r><i>1</i></r>");
+    WriteFile(fields, "i\r\ni=r>i\r\n");
+    std::filesystem::create_hard_link(xml, dir / "link.xml");
+    const struct {
+        const char* why;
+        std::string csv;
+        const char* message;
+    } cases[] = {
+        {"the XML file", xml, "is the XML file"},
+        {"the XML file by another spelling", dir.Path() + "/./doc.xml", "is the XML file"},
+        {"the XML file through a hard link", dir / "link.xml", "is the XML file"},
+        {"the field file", fields, "is the field file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const ConvertResult result = Convert(ReadCommandLine({xml, c.csv, fields}).options);
+        EXPECT_NE(result.error.find(c.message), std::string::npos) << result.error;
+        EXPECT_EQ(ReadFile(xml), "<r><i>1</i></r>");
+        EXPECT_EQ(ReadFile(fields), "i\r\ni=r>i\r\n");
+    }
+    // A CSV file of its own is written, and no temporary file stays behind.
+    EXPECT_EQ(Convert(ReadCommandLine({xml, dir / "out.csv", fields}).options).error, "");
+    EXPECT_EQ(ReadFile(dir / "out.csv"), "i\r\n1\r\n");
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        ++files;
+    EXPECT_EQ(files, 4u);
+}
+
+TEST(Xml2Csv, BytesThatAreNotUtf8AreNamedAtTheirPlace)
+{
+    ScratchFolder dir;
+    WriteFile(dir / "f.txt", "i\r\ni=r>i\r\n");
+    const struct {
+        const char* why;
+        std::string bytes;
+        const char* place;
+    } cases[] = {
+        {"a stray byte", "<r><i>abcdefgh\xff</i></r>", "line 1 column 15: the byte 0xFF"},
+        {"a sequence cut short on the second line", "<r>\r\n <i>abc\xc3\xa9" "defgh\xe2\x82</i></r>", "line 2 column 14: the byte 0xE2"},
+        {"after a byte-order mark", "\xEF\xBB\xBF<r>\xC0\x80</r>", "line 1 column 4: the byte 0xC0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        WriteFile(dir / "in.xml", c.bytes);
+        const ConvertResult result = Convert(ReadCommandLine({dir / "in.xml", dir / "out.csv", dir / "f.txt"}).options);
+        EXPECT_NE(result.error.find(c.place), std::string::npos) << result.error;
+    }
+}
+
+TEST(Xml2Csv, EveryEncodingTheHelpListsIsTaken)
+{
+    for (int n = 1250; n <= 1258; ++n)
+        EXPECT_NE(CodePageOfName("WINDOWS-" + std::to_string(n)), 0u) << n;
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15})
+        EXPECT_NE(CodePageOfName("ISO-8859-" + std::to_string(n)), 0u) << n;
+    EXPECT_EQ(std::string(HelpText()).find("8859-16"), std::string::npos);
+    const std::string error = ReadCommandLine({"a", "b", "c", "-C=ISO-8859-16"}).error;
+    EXPECT_NE(error.find("unknown code page in -C=ISO-8859-16 (UTF-8"), std::string::npos) << error;
+}
+
+TEST(Xml2Csv, MessagesShowNoEscapeSequences)
+{
+    ScratchFolder dir;
+    const std::string errFile = dir / "stderr";
+    const auto stderrOf = [&](std::vector<std::string> args) {
+        std::fflush(stderr);
+        const int saved = ::dup(2);
+        const int file = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(file, 2);
+        ::close(file);
+        Main(args);
+        std::fflush(stderr);
+        ::dup2(saved, 2);
+        ::close(saved);
+        return ReadFile(errFile);
+    };
+    WriteFile(dir / "f.txt", "i\r\ni=r>i\r\n");
+    const std::string escape = "\x1b]0;X\a";
+    for (const std::string& err : {stderrOf({dir / (escape + ".xml"), dir / "o.csv", dir / "f.txt"}),
+                                   stderrOf({"a", "b", "c", "-" + escape}), stderrOf({"a\xff", "b", "c", "-Z"})}) {
+        EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+        EXPECT_EQ(err.find('\xff'), std::string::npos) << err;
+        EXPECT_TRUE(err.find("\\x1b]0;X\\x07") != std::string::npos || err.find("unknown switch -Z") != std::string::npos)
+            << err;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Utf.h"
 #include "tools/xml2csv/CsvField.h"
 #include "tools/xml2csv/FieldFile.h"
+#include "tools/xml2csv/BadUtf8.h"
 #include "tools/xml2csv/OutputFile.h"
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
@@ -19,11 +20,13 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velmark::xml2csv {
@@ -321,6 +324,64 @@ std::unique_ptr<SAX2XMLReader> MakeReader(const Options& o)
     return reader;
 }
 
+// Which input the CSV file would replace (the same device and inode: also through a link or
+// another spelling of the path), or null.
+const char* OutputReplacesInput(const Options& options)
+{
+    struct stat target {};
+    if (::stat(options.csvPath.c_str(), &target) != 0)
+        return nullptr;
+    const std::pair<const std::string*, const char*> inputs[] = {{&options.xmlPath, "the XML file"},
+                                                                 {&options.fieldPath, "the field file"}};
+    for (const auto& [path, what] : inputs) {
+        struct stat input {};
+        if (::stat(path->c_str(), &input) == 0 && input.st_dev == target.st_dev && input.st_ino == target.st_ino)
+            return what;
+    }
+    return nullptr;
+}
+
+// The parser names the start of the stretch it was decoding for a byte that is not UTF-8: the
+// message names the byte's own place instead.
+std::string PlaceOfBadUtf8(const std::string& error, const std::string& xmlPath)
+{
+    if (error.find("-byte sequence") == std::string::npos && error.find("invalid byte") == std::string::npos)
+        return error;
+    const BadUtf8 bad = FindBadUtf8(xmlPath);
+    if (!bad.found)
+        return error;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", bad.byte);
+    return "line " + std::to_string(bad.line) + " column " + std::to_string(bad.column) + ": the byte " + hex
+        + " is not part of a UTF-8 character";
+}
+
+// A message as a terminal may show it: line breaks kept, other control characters and bytes
+// that are not UTF-8 as \xHH (a file name or switch may hold anything).
+std::string Shown(const std::string& text)
+{
+    std::string out;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t length = Utf8SequenceLength(text, pos);
+        const unsigned char c = static_cast<unsigned char>(text[pos]);
+        const bool control = length == 1 ? ((c < 0x20 && c != '\n') || c == 0x7F)
+                                         : length == 2 && c == 0xC2 && static_cast<unsigned char>(text[pos + 1]) < 0xA0;
+        if (length == 0 || control) {
+            for (size_t i = 0; i < std::max<size_t>(length, 1); ++i) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(text[pos + i]));
+                out += hex;
+            }
+            pos += std::max<size_t>(length, 1);
+            continue;
+        }
+        out.append(text, pos, length);
+        pos += length;
+    }
+    return out;
+}
+
 ConvertResult Run(const Options& options)
 {
     ConvertResult result;
@@ -338,6 +399,10 @@ ConvertResult Run(const Options& options)
     }
     if (::access(options.xmlPath.c_str(), R_OK) != 0) {
         result.error = "cannot read " + options.xmlPath + ": " + std::strerror(errno);
+        return result;
+    }
+    if (const char* input = OutputReplacesInput(options)) {
+        result.error = "the CSV file " + options.csvPath + " is " + input + "; write it under another name";
         return result;
     }
     OutputFile out;
@@ -373,7 +438,7 @@ ConvertResult Run(const Options& options)
                            " character(s) the CSV encoding lacks were written as character references\n";
     if (!rows.Error().empty()) {
         const bool parser = rows.Error().starts_with("line ");
-        result.error = (parser ? options.xmlPath + ": " : std::string()) + rows.Error();
+        result.error = (parser ? options.xmlPath + ": " : std::string()) + PlaceOfBadUtf8(rows.Error(), options.xmlPath);
     }
     if (result.error.empty())
         out.Commit(result.error);
@@ -408,14 +473,14 @@ int Main(const std::vector<std::string>& args)
         return 0;
     }
     if (!line.error.empty()) {
-        std::fprintf(stderr, "xml2csv: %s\nxml2csv --help tells how to call it.\n", line.error.c_str());
+        std::fprintf(stderr, "xml2csv: %s\nxml2csv --help tells how to call it.\n", Shown(line.error).c_str());
         return 1;
     }
     const ConvertResult result = Convert(line.options);
     if (!result.warnings.empty())
-        std::fprintf(stderr, "%s", result.warnings.c_str());
+        std::fprintf(stderr, "%s", Shown(result.warnings).c_str());
     if (!result.error.empty()) {
-        std::fprintf(stderr, "xml2csv: %s\n", result.error.c_str());
+        std::fprintf(stderr, "xml2csv: %s\n", Shown(result.error).c_str());
         return 1;
     }
     return 0;

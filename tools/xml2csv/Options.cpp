@@ -71,7 +71,9 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args)
         } else if (a.starts_with("-C=")) {
             o.codePage = CodePageOfName(std::string(a.substr(3)));
             if (o.codePage == 0) {
-                line.error = "unknown code page in " + arg;
+                line.error = "unknown code page in " + arg
+                    + " (UTF-8, UTF-16, UTF-16BE, WINDOWS-1250 ... WINDOWS-1258, ISO-8859-1 ... ISO-8859-11, "
+                      "ISO-8859-13 ... ISO-8859-15 or a code page number)";
                 return line;
             }
         } else if (a.starts_with("-M=")) {
@@ -140,7 +142,8 @@ Switches:
              Without -Q only the fields that hold the separator, a quote or a line break are
              enclosed in quotes, with quotes doubled (RFC 4180).
   -C=NAME    encoding of the CSV file: UTF-8 (default), UTF-16 (with byte order mark),
-             WINDOWS-1250 ... WINDOWS-1258, ISO-8859-1 ... ISO-8859-16, or a code page number;
+             WINDOWS-1250 ... WINDOWS-1258, ISO-8859-1 ... ISO-8859-11, ISO-8859-13 ...
+             ISO-8859-15, or a code page number;
              a character the encoding lacks is written as &#xHHHH; and reported
   -M=N       write at most N rows
   -R         keep line breaks inside values (else each becomes a blank)

@@ -1,6 +1,9 @@
 #pragma once
-// A file written in pieces under a temporary name beside its place and moved there only when
-// complete.
+// The CSV file, written in large pieces through the project's atomic replacement
+// (platform/AtomicFile.h): nobody sees it half written, and a failed or stopped conversion
+// leaves the old file as it was.
+#include "platform/AtomicFile.h"
+
 #include <string>
 #include <string_view>
 
@@ -23,10 +26,8 @@ public:
 private:
     bool Flush(std::string& error);
 
-    std::string m_path;
-    std::string m_temporary;
+    AtomicReplacement m_file;
     std::string m_buffer;
-    int m_fd = -1;
 };
 
 }  // namespace velmark::xml2csv
