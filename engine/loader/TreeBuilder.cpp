@@ -363,6 +363,8 @@ void TreeBuilder::KeepRuns(XMLNode& node, size_t depth)
         kept.trail = raw.substr(run.trimEnd, run.rawEnd - run.trimEnd);
         m_keptRuns.push_back(kept);
     }
+    // The white space kept around the pieces may hold control characters the text lacks.
+    m_version11Text = m_version11Text || NeedsVersion11(raw);
     m_document->SetTextRuns(node, m_keptRuns);
 }
 

@@ -1,5 +1,7 @@
 #include "output/result/ResultDocument.h"
 
+#include "engine/model/MixedRuns.h"
+
 #include "engine/model/XMLTree.h"
 #include "engine/options/CompareOptions.h"
 #include "output/XmlWriter.h"
@@ -53,11 +55,23 @@ int CreationError(const std::string& path)
     return 0;
 }
 
+// The white space a mixed element's runs keep around their pieces may hold control characters
+// that the trimmed text lacks.
+bool RunsNeedVersion11(const XMLNode& element)
+{
+    bool needs = false;
+    MixedRuns(element).ForEach([&](const TextRun& run) {
+        needs = needs || NeedsVersion11(run.lead) || NeedsVersion11(run.trail);
+    });
+    return needs;
+}
+
 bool HoldsVersion11Text(const XMLNode& top)
 {
     const XMLNode* n = &top;
     while (n) {
         if (NeedsVersion11(n->Text()) || NeedsVersion11(n->AttrText())) return true;
+        if (n->TextRunBlock() && RunsNeedVersion11(*n)) return true;
         if (n->firstChild) {
             n = n->firstChild;
             continue;

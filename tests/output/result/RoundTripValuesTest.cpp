@@ -44,6 +44,8 @@ TEST_F(RoundTripValuesTest, ValuesReadBackAsTheSourceSaidInEveryKind)
          "a\xC2\x85" "b\xE2\x80\xA8" "c&#1;", "d\xC2\x85" "e\xE2\x80\xA8" "f&#1;"},
         {"line ends of version 1.1 in a 1.0 document are plain characters", "", "a\xC2\x85" "b\xE2\x80\xA8",
          "d\xC2\x85" "e\xE2\x80\xA8"},
+        {"control characters in the white space of mixed content", "<?xml version=\"1.1\"?>", "1",
+         "&#1;t&#1;<i/>u&#x1F;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -68,8 +70,9 @@ TEST_F(RoundTripValuesTest, ValuesReadBackAsTheSourceSaidInEveryKind)
                     if (!back)
                         continue;
                     ++holdersSeen;
-                    // With instructions a changed text carries the partner's text beside it.
-                    if (!(insertPI && name == u"w")) {
+                    // With instructions a changed text carries the partner's text beside it; runs
+                    // of mixed content whose child a kind leaves out become one run.
+                    if (!(insertPI && name == u"w") && back->childCount == source->childCount) {
                         EXPECT_EQ(ToUtf8(back->Text()), ToUtf8(source->Text())) << written;
                     }
                     if (kind != OutputKind::Report) {
