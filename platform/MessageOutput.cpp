@@ -40,7 +40,12 @@ RoutedText Compose(std::u16string_view text, std::u16string_view argument)
 
 MessageAnswer ConsoleSink::Show(const Message& message)
 {
-    const std::string line = ToUtf8(message.caption) + ": " + ToUtf8(message.text) + "\n";
+    // Nobody answers a question on standard error: a box's closing "Continue?" is left out.
+    constexpr std::u16string_view kQuestion = u"\nContinue?";
+    std::u16string_view text = message.text;
+    if (text.size() >= kQuestion.size() && text.substr(text.size() - kQuestion.size()) == kQuestion)
+        text.remove_suffix(kQuestion.size());
+    const std::string line = ToUtf8(message.caption) + ": " + ToUtf8(text) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
     return MessageAnswer::Ok;

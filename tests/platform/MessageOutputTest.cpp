@@ -119,6 +119,15 @@ TEST(MessageRouter, DefaultSinkWritesCaptionAndTextToStandardError)
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Caption: Text\nmore\n");
     EXPECT_EQ(answer, MessageAnswer::Ok);
     EXPECT_EQ(&router.Sink(), &DefaultMessageSink());
+
+    // A parser message's question is for a box that can answer it, not for standard error.
+    Message parser;
+    parser.text = u"Error at %s$Continue?";
+    parser.caption = u"Error";
+    parser.buttons = MessageButtons::OkCancel;
+    ::testing::internal::CaptureStderr();
+    router.Show(parser, u"doc.xml");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: Error at doc.xml\n");
 }
 
 TEST_F(Routed, SystemErrorBox)
