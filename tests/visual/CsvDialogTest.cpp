@@ -71,6 +71,8 @@ private slots:
     void initTestCase();
     void proposedFields_data();
     void proposedFields();
+    void recordIsTheMostRepeatedElement_data();
+    void recordIsTheMostRepeatedElement();
     void namesStayTakenUntilTheDialogCloses();
     void editingCommands();
     void fieldFileBytes();
@@ -134,6 +136,42 @@ void CsvDialogTest::proposedFields()
         got << field.element;
     QCOMPARE(got, elements);
     QCOMPARE(f.dialog->TotalLabel()->text(), total);
+}
+
+void CsvDialogTest::recordIsTheMostRepeatedElement_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("types");  // per field: S Simple, C Common
+    QTest::addColumn<QString>("note");
+    QTest::newRow("the root of a list: one row per book, the list's values in each")
+        << "<library name='n'><book id='1'><title>A</title><author>B</author></book>"
+           "<book id='2'><title>C</title><author>D</author></book></library>"
+        << "library" << QStringList{"C", "S", "S", "S"} << "One row per library>book (2 found)";
+    QTest::newRow("a header before the records")
+        << "<r><head><date>d</date></head><rec><v>1</v></rec><rec><v>2</v></rec><rec><v>3</v></rec></r>" << "r"
+        << QStringList{"C", "S"} << "One row per r>rec (3 found)";
+    QTest::newRow("as frequent: the outer element is the record")
+        << "<r><rec><v>1</v></rec><rec><v>2</v></rec></r>" << "r" << QStringList{"S"} << "One row per r>rec (2 found)";
+    QTest::newRow("the record itself selected: nothing repeats, one row said")
+        << "<r><rec a='1'><v>1</v><w>2</w></rec></r>" << "r/rec" << QStringList{"S", "S", "S"}
+        << "One row: no element repeats below the selected element";
+}
+
+void CsvDialogTest::recordIsTheMostRepeatedElement()
+{
+    QFETCH(QString, xml);
+    QFETCH(QString, path);
+    QFETCH(QStringList, types);
+    QFETCH(QString, note);
+    const QByteArray bytes = xml.toUtf8();
+    DialogFixture f(bytes.constData(), path.toLatin1().constData());
+    QVERIFY(f.dialog);
+    QStringList got;
+    for (const CsvField& field : f.dialog->Fields().Fields())
+        got << (field.type == CsvField::kCommon ? "C" : field.type == CsvField::kSimple ? "S" : "?");
+    QCOMPARE(got, types);
+    QCOMPARE(f.dialog->RecordLabel()->text(), note);
 }
 
 void CsvDialogTest::namesStayTakenUntilTheDialogCloses()

@@ -24,6 +24,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstring>
 
 using namespace velmark;
 using velmark::test::ShellFixture;
@@ -153,6 +154,8 @@ private slots:
     void editSaveReloadsAndComparesAgain();
     void saveAsCancelledAndFailedSaveChangeNothing();
     void unsavedChangesAreAskedAbout();
+    void saveRefusesAReadOnlyFile();
+    void savedTextThatNoLongerLoadsStaysInTheEditor();
 };
 
 void ElementWindowTest::readsEachEncoding_data()
@@ -419,10 +422,18 @@ void ElementWindowTest::editSaveReloadsAndComparesAgain()
     QTest::keyClicks(&e, QStringLiteral("12845"));
     QCOMPARE(f.editor->HeaderText(0), QStringLiteral("left.xml*"));
     QVERIFY(f.editor->SaveButton()->isEnabled());
-    // The element window keeps no undo steps: Ctrl+Z changes nothing.
-    QTest::keyClick(&e, Qt::Key_Z, Qt::ControlModifier);
+    // Ctrl+Z and Ctrl+Y step through the edit (typing over the selection, then the rest of the
+    // typing); the modified mark follows.
+    for (int step = 0; step < 2; ++step)
+        QTest::keyClick(&e, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(e.PlainText().contains(QStringLiteral("12345")));
+    QVERIFY(!e.Modified());
+    QCOMPARE(f.editor->HeaderText(0), QStringLiteral("left.xml"));
+    for (int step = 0; step < 2; ++step)
+        QTest::keyClick(&e, Qt::Key_Y, Qt::ControlModifier);
     QVERIFY(e.PlainText().contains(QStringLiteral("12845")));
     QVERIFY(e.Modified());
+    QCOMPARE(f.editor->HeaderText(0), QStringLiteral("left.xml*"));
 
     f.editor->SaveButton()->click();
     QVERIFY(f.WaitIdle());
@@ -508,6 +519,83 @@ void ElementWindowTest::unsavedChangesAreAskedAbout()
     QVERIFY(ReadFile(f.left).contains("zz"));
     QVERIFY(!f.editor->IsOpen());
     QCOMPARE(asked, 4);
+}
+
+void ElementWindowTest::saveRefusesAReadOnlyFile()
+{
+    EditorFixture f;
+    QVERIFY(f.Load(kLeft, kRight));
+    QVERIFY(f.OpenOn(0, u"same"));
+    SourceEditor& e = f.editor->Editor(0);
+    QTest::keyClicks(&e, QStringLiteral("zz"));
+    const QByteArray before = ReadFile(f.left);
+    QVERIFY(QFile::setPermissions(f.left, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    f.boxes.Clear();
+    f.editor->Save();
+    QFile::setPermissions(f.left, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // The file is not replaced behind its owner's back, whoever runs the program; the box names
+    // the file and the system's reason, and the user's text waits in the editor.
+    QCOMPARE(ReadFile(f.left), before);
+    QCOMPARE(f.boxes.Messages().size(), size_t{1});
+    const QString text = QString::fromStdU16String(f.boxes.Messages().front().text);
+    QVERIFY2(text.contains(QStringLiteral("XMLTreeView::saveFile")) && text.contains(f.left) &&
+                 text.contains(QString::fromLocal8Bit(std::strerror(EACCES))),
+             qPrintable(text));
+    QVERIFY(e.Modified());
+    QVERIFY(e.PlainText().contains(QStringLiteral("zz")));
+    QVERIFY(f.editor->IsOpen());
+    QCOMPARE(f.Pane(0).Document().root != nullptr, true);
+}
+
+void ElementWindowTest::savedTextThatNoLongerLoadsStaysInTheEditor()
+{
+    EditorFixture f;
+    QVERIFY(f.Load(kLeft, kRight));
+    QVERIFY(f.OpenOn(0, u"same"));
+    SourceEditor& e = f.editor->Editor(0);
+    // The user breaks the document (an end tag goes) and saves it under a new name.
+    const qsizetype at = e.PlainText().indexOf(QStringLiteral("</same>"));
+    QVERIFY(at >= 0);
+    e.SetSelection(static_cast<size_t>(at), static_cast<size_t>(at) + 7);
+    QTest::keyClicks(&e, QStringLiteral("<broken"));
+    const QString broken = e.PlainText();
+    const QString saved = f.dir.filePath(QStringLiteral("mended.xml"));
+    f.editor->askSavePath = [&](const QString&) { return saved; };
+    f.editor->SaveAs();
+    QVERIFY(f.WaitIdle());
+    QVERIFY(!f.Pane(0).IsLoaded());
+    // The text stays open beside the load error, to be mended in place; every name is the new one.
+    QVERIFY(f.editor->IsOpen());
+    QCOMPARE(f.editor->ActiveSide(), 0);
+    QCOMPARE(e.PlainText(), broken);
+    QCOMPARE(e.Path(), saved);
+    QCOMPARE(f.editor->HeaderText(0), QStringLiteral("mended.xml"));
+    QCOMPARE(f.window->Combo(0).Text(), saved);
+    QVERIFY2(f.window->windowTitle().contains(saved), qPrintable(f.window->windowTitle()));
+    QVERIFY(f.editor->SaveAsButton()->isEnabled());
+
+    // Mended and saved again: the new file loads and is compared.
+    const qsizetype bad = e.PlainText().indexOf(QStringLiteral("<broken"));
+    e.SetSelection(static_cast<size_t>(bad), static_cast<size_t>(bad) + 7);
+    QTest::keyClicks(&e, QStringLiteral("</same>"));
+    QVERIFY(e.Modified());
+    f.editor->Save();
+    QVERIFY(f.WaitIdle());
+    QVERIFY2(f.Pane(0).IsLoaded(), qPrintable(f.Captions().join(u',') + QString::fromUtf8(ReadFile(saved))));
+    QCOMPARE(f.Flow().FilePath(0), saved);
+    QVERIFY(f.window->Panes().Compared());
+    QCOMPARE(ReadFile(saved), QByteArray(kLeft));
+
+    // Reload after a failed load reads the new file too.
+    QVERIFY(WriteFile(saved, QByteArray("<root><same>x</root>")));
+    f.Flow().ReloadCommand();
+    QVERIFY(f.WaitIdle());
+    QVERIFY(!f.Pane(0).IsLoaded());
+    QVERIFY(WriteFile(saved, QByteArray(kLeft)));
+    f.Flow().ReloadCommand();
+    QVERIFY(f.WaitIdle());
+    QVERIFY(f.Pane(0).IsLoaded());
+    QCOMPARE(f.Flow().FilePath(0), saved);
 }
 
 QTEST_MAIN(ElementWindowTest)

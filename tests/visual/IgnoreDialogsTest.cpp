@@ -461,6 +461,8 @@ void IgnoreDialogsTest::centerOverParent_data()
     QTest::newRow("centred") << QRect(100, 100, 600, 400) << QPoint(300, 250);
     QTest::newRow("too far right: stays") << QRect(900, 100, 600, 400) << QPoint(5, 5);
     QTest::newRow("too low: stays") << QRect(100, 700, 600, 400) << QPoint(5, 5);
+    QTest::newRow("wider than its window: the middle of the screen") << QRect(0, 0, 150, 400) << QPoint(400, 350);
+    QTest::newRow("taller than its window: the middle of the screen") << QRect(600, 600, 300, 60) << QPoint(400, 350);
 }
 
 void IgnoreDialogsTest::centerOverParent()

@@ -27,6 +27,8 @@ private slots:
     void parserOutcomes_data();
     void parserOutcomes();
     void cancelWhileLoadingLeavesThePaneEmpty();
+    void manyParserMessagesNeedNotBeAskedOneByOne_data();
+    void manyParserMessagesNeedNotBeAskedOneByOne();
 };
 
 void LoadComboTest::enterWithMissingFileRestoresThePreviousName()
@@ -133,6 +135,52 @@ void LoadComboTest::cancelWhileLoadingLeavesThePaneEmpty()
     QVERIFY(!f.window->Panes().Pane(0).Document().root);
     QVERIFY(f.window->Combo(0).Entries().empty());
     QVERIFY(!progress->isVisible());
+}
+
+void LoadComboTest::manyParserMessagesNeedNotBeAskedOneByOne_data()
+{
+    QTest::addColumn<bool>("askEach");  // the answer to the question at the second message
+    QTest::newRow("asked about each") << true;
+    QTest::newRow("the rest listed once") << false;
+}
+
+void LoadComboTest::manyParserMessagesNeedNotBeAskedOneByOne()
+{
+    QFETCH(bool, askEach);
+    ShellFixture f;
+    f.window->AutoCompareBox()->setChecked(false);
+    // Twelve elements the document type does not declare: a message for each.
+    QByteArray text = "<?xml version=\"1.0\"?>\n<!DOCTYPE list [\n<!ELEMENT list (item*)>\n"
+                      "<!ELEMENT item (#PCDATA)>\n]>\n<list>";
+    for (int i = 0; i < 12; ++i)
+        text += "<odd" + QByteArray::number(i) + "/>";
+    text += "</list>\n";
+    const QString path = f.storeFolder.filePath(QStringLiteral("many.xml"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+    file.close();
+    f.boxes.QueueAnswer(MessageAnswer::Ok);
+    f.boxes.QueueAnswer(MessageAnswer::Ok);
+    f.boxes.QueueAnswer(askEach ? MessageAnswer::Ok : MessageAnswer::Cancel);
+    Enter(f.window->Combo(0), path);
+    QVERIFY(f.WaitIdle());
+    QVERIFY(f.Flow().Loaded(0));
+    const std::vector<Message> shown = f.boxes.Messages();
+    int parser = 0;
+    for (const Message& m : shown)
+        parser += m.buttons == MessageButtons::OkCancel;
+    QCOMPARE(shown[2].buttons, MessageButtons::YesNo);
+    QCOMPARE(shown.back().text, std::u16string(u"There were some error(s) during loading!\n\nFile is loaded"));
+    if (askEach) {
+        QVERIFY(parser > 12);
+        return;
+    }
+    // Two asked, then one box lists the rest (without the question) before the error box.
+    QCOMPARE(parser, 2);
+    QCOMPARE(shown.size(), size_t{5});
+    const QString list = QString::fromStdU16String(shown[3].text);
+    QVERIFY2(list.contains(path) && list.contains(QStringLiteral("odd11")) && !list.contains(QStringLiteral("Continue?")),
+             qPrintable(list));
 }
 
 QTEST_MAIN(LoadComboTest)

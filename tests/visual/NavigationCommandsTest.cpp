@@ -128,6 +128,9 @@ private slots:
     void elementOperations_data();
     void elementOperations();
     void replaceWithAnotherNameAsksFirst();
+    void undoAndRedoStepThroughTheOperations_data();
+    void undoAndRedoStepThroughTheOperations();
+    void undoTakesSeveralStepsAndEndsWithALoad();
     void saving_data();
     void saving();
     void resultKindsAreWhatTheLibraryWrites();
@@ -363,6 +366,136 @@ void NavigationCommandsTest::replaceWithAnotherNameAsksFirst()
     replace(MessageAnswer::Ok);
     QCOMPARE(w.Save(cmd::kSaveElement, "yes.xml"),
              Written(QByteArray("<r>\n<b/>\n<z/>\n</r>\n")));
+}
+
+namespace {
+
+// Every element counts its children, its groups add up to them, and its path hash follows its
+// parent's.
+void CheckRecords(XMLNode* top)
+{
+    ForEachPreOrder(top, [](XMLNode& n) {
+        uint32_t children = 0;
+        for (XMLNode* c = n.firstChild; c; c = c->nextSibling)
+            ++children;
+        int32_t grouped = 0;
+        for (uint32_t g = 0; g < n.groupCount; ++g)
+            grouped += n.GroupSizes()[g];
+        const int32_t path = n.pathHash;
+        n.RecomputePathHash();
+        QCOMPARE(n.childCount, children);
+        QCOMPARE(uint32_t(grouped), children);
+        QCOMPARE(n.pathHash, path);
+    });
+}
+
+}  // namespace
+
+void NavigationCommandsTest::undoAndRedoStepThroughTheOperations_data() { elementOperations_data(); }
+
+void NavigationCommandsTest::undoAndRedoStepThroughTheOperations()
+{
+    QFETCH(int, command);
+    QFETCH(QByteArray, left);
+    QFETCH(QByteArray, right);
+    QFETCH(QString, target);
+    QFETCH(QString, source);
+    QFETCH(QByteArray, saved);
+    for (const bool autoCompare : {false, true}) {
+        Window w;
+        QVERIFY(w.Open(left, right));
+        w.f.window->AutoSelectBox()->setChecked(false);
+        w.f.window->AutoCompareBox()->setChecked(autoCompare);
+        QVERIFY(!w.Action(cmd::kUndo)->isEnabled());
+        const QString title = w.f.window->windowTitle();
+        w.Select(0, "r");
+        const QByteArray original = w.Save(cmd::kSaveElement, "original.xml");
+        w.Select(1, source);
+        w.Select(0, target);
+        w.Action(command)->trigger();
+        QVERIFY(w.f.WaitIdle());
+        // An operation that changed nothing leaves nothing to undo.
+        QCOMPARE(w.Action(cmd::kUndo)->isEnabled(), saved != original);
+        if (saved == original)
+            continue;
+        QVERIFY2(w.f.window->windowTitle().contains(QStringLiteral("left.xml*")), qPrintable(w.f.window->windowTitle()));
+        // Undo gives the document back as it was, with its marks; Redo does the operation again.
+        for (int round = 0; round < 2; ++round) {
+            w.f.window->Panes().Left().setFocus();
+            w.Action(cmd::kUndo)->trigger();
+            QVERIFY(w.f.WaitIdle());
+            CheckRecords(w.Find(0, "r"));
+            w.Select(0, "r");
+            QCOMPARE(w.Save(cmd::kSaveElement, "undone.xml"), original);
+            QCOMPARE(w.f.window->windowTitle(), title);
+            QVERIFY(!w.Action(cmd::kUndo)->isEnabled());
+            QVERIFY(w.Action(cmd::kRedo)->isEnabled());
+            w.Action(cmd::kRedo)->trigger();
+            QVERIFY(w.f.WaitIdle());
+            CheckRecords(w.Find(0, "r"));
+            w.Select(0, "r");
+            QCOMPARE(w.Save(cmd::kSaveElement, "redone.xml"), saved);
+            QVERIFY(w.f.window->windowTitle().contains(QStringLiteral("left.xml*")));
+            QVERIFY(!w.Action(cmd::kRedo)->isEnabled());
+        }
+        if (autoCompare)
+            QVERIFY(w.f.window->Panes().Compared());
+    }
+}
+
+void NavigationCommandsTest::undoTakesSeveralStepsAndEndsWithALoad()
+{
+    Window w;
+    QVERIFY(w.Open("<r><a x=\"1\"><b>1</b></a><z>1</z></r>", "<r><a x=\"2\"><b>2</b></a><n/><z>2</z></r>"));
+    w.f.window->AutoSelectBox()->setChecked(false);
+    const auto save = [&](const char* name) {
+        w.Select(0, "r");
+        return w.Save(cmd::kSaveElement, QString::fromLatin1(name));
+    };
+    const QByteArray states[] = {
+        save("0.xml"),
+        Written("<r>\n<a x=\"2\">\n<b>2</b>\n</a>\n<z>1</z>\n</r>\n"),
+        Written("<r>\n<a x=\"2\">\n<b>2</b>\n</a>\n<n/>\n<z>1</z>\n</r>\n"),
+        Written("<r>\n<a x=\"2\">\n<b>2</b>\n</a>\n<n/>\n<z>2</z>\n</r>\n"),
+    };
+    const struct {
+        int command;
+        const char* target;
+        const char* source;
+    } steps[] = {{cmd::kReplaceElement, "r/a", "r/a"},
+                 {cmd::kInsertElement, "r/a", "r/n"},
+                 {cmd::kSynchronizeElements, "r/z", "r/z"}};
+    for (int i = 0; i < 3; ++i) {
+        w.Select(1, steps[i].source);
+        w.Select(0, steps[i].target);
+        w.Action(steps[i].command)->trigger();
+        QVERIFY(w.f.WaitIdle());
+        QCOMPARE(save("step.xml"), states[i + 1]);
+    }
+    for (int i = 2; i >= 0; --i) {
+        w.f.window->Panes().Left().setFocus();
+        w.Action(cmd::kUndo)->trigger();
+        QVERIFY(w.f.WaitIdle());
+        QCOMPARE(save("undo.xml"), states[i]);
+    }
+    QVERIFY(!w.f.window->DocumentModified(0));
+    w.Action(cmd::kRedo)->trigger();
+    w.Action(cmd::kRedo)->trigger();
+    QVERIFY(w.f.WaitIdle());
+    QCOMPARE(save("redo.xml"), states[2]);
+    QVERIFY(w.f.window->DocumentModified(0));
+    // A new operation drops what could be redone; a load ends every step.
+    w.Select(1, "r/z");
+    w.Select(0, "r/z");
+    w.Action(cmd::kReplaceElement)->trigger();
+    QVERIFY(w.f.WaitIdle());
+    QVERIFY(!w.Action(cmd::kRedo)->isEnabled());
+    QVERIFY(w.Action(cmd::kUndo)->text().contains(QStringLiteral("Replace Element")));
+    w.f.Flow().ReloadCommand();
+    QVERIFY(w.f.WaitIdle());
+    QVERIFY(!w.Action(cmd::kUndo)->isEnabled());
+    QVERIFY(!w.f.window->DocumentModified(0));
+    QVERIFY(!w.f.window->windowTitle().contains(u'*'));
 }
 
 void NavigationCommandsTest::saving_data()

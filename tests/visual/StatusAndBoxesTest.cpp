@@ -217,8 +217,17 @@ void StatusAndBoxesTest::summaryShrinksStepByStep()
     QCOMPARE(placed.size(), 5);
     QCOMPARE(placed[1].x, m.horizontalAdvance(segments[0].text) + 4);
     QCOMPARE(placed[4].text, segments[4].text);
-    // Less again: the last segment that starts is cut with an ellipsis, nothing runs past the room.
-    const int room = widths / 2;
+    // Less again: every count stays, its name shortened ("Ign:0"), as at 700 pixels.
+    int shortWidths = 0;
+    for (const auto& s : segments)
+        shortWidths += m.horizontalAdvance(s.text.left(3) + s.text.mid(s.text.indexOf(u':')));
+    placed = StatusField::Place(segments, m, shortWidths + 4 * 4);
+    QCOMPARE(placed.size(), 5);
+    QCOMPARE(placed[0].text, QStringLiteral("Ide:37"));
+    QCOMPARE(placed[4].text, QStringLiteral("Ign:0"));
+    QVERIFY(placed[4].x + m.horizontalAdvance(placed[4].text) <= shortWidths + 4 * 4);
+    // Less still: the last segment that starts is cut with an ellipsis, nothing runs past the room.
+    const int room = shortWidths / 2;
     placed = StatusField::Place(segments, m, room);
     QVERIFY(placed.size() < 5);
     QVERIFY(placed.back().text.endsWith(QChar(0x2026)) || placed.back().text != segments[placed.size() - 1].text);

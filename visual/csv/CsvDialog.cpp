@@ -257,6 +257,11 @@ void CsvDialog::BuildControls()
     options->addWidget(m_shortNames, 3, 2, 1, 2);
     options->addWidget(m_total, 3, 4);
     layout->addLayout(options);
+    // Which element the proposed fields make a row of, or that they make a single row.
+    m_record = new QLabel(m_fields.RecordText(), this);
+    m_record->setObjectName(QStringLiteral("RecordNote"));
+    m_record->setWordWrap(true);
+    layout->addWidget(m_record);
 
     // Busy indicator and buttons.
     auto* bottom = new QHBoxLayout;

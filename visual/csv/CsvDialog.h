@@ -60,6 +60,7 @@ public:
     QLineEdit* MaxRowsEdit() const { return m_maxRows; }
     QCheckBox* KeepLineBreaksBox() const { return m_keepLineBreaks; }
     QLabel* TotalLabel() const { return m_total; }
+    QLabel* RecordLabel() const { return m_record; }
     bool Running() const { return m_process != nullptr; }
 
     // The "ADD" of the constant field dialog: false (and the box for a taken name) when the
@@ -124,6 +125,7 @@ private:
     QLineEdit* m_separator = nullptr;
     QComboBox* m_codePage = nullptr;
     QLineEdit* m_maxRows = nullptr;
+    QLabel* m_record = nullptr;
     QLabel* m_total = nullptr;
     QCheckBox* m_addAll = nullptr;
     QCheckBox* m_shortNames = nullptr;

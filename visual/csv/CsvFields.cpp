@@ -4,6 +4,9 @@
 #include "engine/options/CompareOptions.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace velmark {
 namespace {
@@ -84,6 +87,50 @@ void CsvFields::Visit(const XMLNode& node, const QString& full, bool addAll, boo
 void CsvFields::Build(const XMLNode& selected, bool addAllElements, bool shortNames)
 {
     Visit(selected, FullName(selected), addAllElements, shortNames);
+    ChooseRecord(selected);
+}
+
+void CsvFields::ChooseRecord(const XMLNode& selected)
+{
+    // How often each element path occurs below the selection.
+    std::map<QString, int> counts;
+    std::vector<std::pair<const XMLNode*, QString>> pending{{&selected, FullName(selected)}};
+    while (!pending.empty()) {
+        auto [node, full] = pending.back();
+        pending.pop_back();
+        for (const XMLNode* child = node->firstChild; child; child = child->nextSibling) {
+            QString path = full + QLatin1Char('>') + NameOf(*child);
+            ++counts[path];
+            if (child->firstChild)
+                pending.emplace_back(child, std::move(path));
+        }
+    }
+    m_record.clear();
+    m_recordCount = 0;
+    for (const auto& [path, count] : counts) {
+        if (count < 2)
+            continue;
+        if (count > m_recordCount || (count == m_recordCount && path.count(QLatin1Char('>')) < m_record.count(QLatin1Char('>')))) {
+            m_record = path;
+            m_recordCount = count;
+        }
+    }
+    if (m_record.isEmpty())
+        return;
+    // Values outside the record (a header, the selection's own attributes) repeat in every row.
+    const QString below = m_record + QLatin1Char('>');
+    const QString attribute = m_record + QLatin1Char('|');
+    for (CsvField& field : m_fields) {
+        const bool inside = field.element == m_record || field.element.startsWith(below) || field.element.startsWith(attribute);
+        field.type = inside ? CsvField::kSimple : CsvField::kCommon;
+    }
+}
+
+QString CsvFields::RecordText() const
+{
+    if (m_record.isEmpty())
+        return QStringLiteral("One row: no element repeats below the selected element");
+    return QStringLiteral("One row per %1 (%2 found)").arg(m_record).arg(m_recordCount);
 }
 
 QString CsvFields::TotalText() const

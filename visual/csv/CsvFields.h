@@ -35,8 +35,17 @@ class CsvFields {
 public:
     static constexpr int kMaxConditionValue = 31;
 
-    // Proposes the fields of `selected`'s subtree (see the dialog's rules).
+    // Proposes the fields of `selected`'s subtree (see the dialog's rules). The record, one CSV
+    // row each, is the element path repeated most often below the selection (the shorter of two
+    // as frequent): its fields are Simple, every other field is Common and so repeats its last
+    // value in each row. Without a repeated path every field is Simple and the file has one row.
     void Build(const XMLNode& selected, bool addAllElements, bool shortNames);
+    // The proposed record's full element name and how often it occurs; empty and 0 when no path
+    // repeats.
+    const QString& Record() const { return m_record; }
+    int RecordCount() const { return m_recordCount; }
+    // What the dialog says of the rows the proposed fields give.
+    QString RecordText() const;
 
     const std::vector<CsvField>& Fields() const { return m_fields; }
     QString TotalText() const;
@@ -68,12 +77,15 @@ private:
     QString UniqueName(const QString& base);
     void Visit(const XMLNode& node, const QString& full, bool addAll, bool shortNames);
     void Add(const QString& full, bool shortNames);
+    void ChooseRecord(const XMLNode& selected);
 
     std::vector<CsvField> m_fields;
     std::set<QString> m_names;
     std::set<QString> m_elements;
     int m_counter = 1;
     int m_visited = 0;
+    QString m_record;
+    int m_recordCount = 0;
 };
 
 // What the dialog asks of the converter besides the fields.

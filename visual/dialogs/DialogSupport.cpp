@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QShortcut>
 
+#include <algorithm>
+
 namespace velmark {
 namespace {
 
@@ -86,6 +88,12 @@ void ResetHooks() { Hooks() = RealHooks(); }
 
 QPoint CenteredPosition(const QRect& screen, const QRect& parent, const QRect& dialog)
 {
+    // A dialog larger than its window stands in the middle of the screen, wholly on it.
+    if (dialog.width() > parent.width() || dialog.height() > parent.height()) {
+        const int x = screen.left() + std::max(0, (screen.width() - dialog.width()) / 2);
+        const int y = screen.top() + std::max(0, (screen.height() - dialog.height()) / 2);
+        return {x, y};
+    }
     const int x = parent.left() + (parent.width() - dialog.width()) / 2;
     if (x >= screen.right() - 100)
         return dialog.topLeft();

@@ -34,6 +34,7 @@ constexpr int kColorList = 1701;
 constexpr int kNormalize = 1052;
 constexpr int kDecimalSpin = 1104;
 constexpr int kFiguresSpin = 1106;
+constexpr int kExpandLimitSpin = 1631;
 constexpr int kEncodingKind = 1063;
 constexpr int kEncodingName = 1064;
 constexpr int kSchemaValidation = 1006;
@@ -276,6 +277,17 @@ QWidget* OptionsDialog::BuildViewPage()
     layout->addWidget(Check(page, 1068, "Handle New line characters (CR/LF)"));
     layout->addWidget(Check(page, 1619, "Highlight characters in differences"));
     layout->addWidget(Check(page, 1621, "Expand differences"));
+    // The paths to the differences opened only for documents small enough to show them quickly.
+    auto* expandRow = new QHBoxLayout;
+    auto* expandAfter = Check(page, 1630, "Expand differences after comparing, up to");
+    connect(expandAfter, &QCheckBox::toggled, this, &OptionsDialog::UpdateEnabling);
+    expandRow->addWidget(expandAfter);
+    auto* limit = UpDown(page, kExpandLimitSpin, 1632, 0, 99999999);
+    limit->setGroupSeparatorShown(true);
+    expandRow->addWidget(limit);
+    expandRow->addWidget(Numbered(new QLabel(QStringLiteral("elements"), page), 1633));
+    expandRow->addStretch();
+    layout->addLayout(expandRow);
     layout->addWidget(Check(page, 1618, "Auto scrolling Tree Views"));
     layout->addWidget(Check(page, 1069, "Adjust width and height of Element"));
     layout->addWidget(Check(page, 1070, "Display Result Dialog"));
@@ -361,6 +373,7 @@ void OptionsDialog::SetControls(const OptionsValues& values)
     Control<QLineEdit>(this, 1061)->setText(Q(values.Text(1061)));
     Control<QSpinBox>(this, kDecimalSpin)->setValue(QString::fromStdU16String(values.Text(1051)).toInt());
     Control<QSpinBox>(this, kFiguresSpin)->setValue(QString::fromStdU16String(values.Text(1105)).toInt());
+    Control<QSpinBox>(this, kExpandLimitSpin)->setValue(QString::fromStdU16String(values.Text(1632)).toInt());
     UpdateEnabling();
 }
 
@@ -379,6 +392,7 @@ OptionsValues OptionsDialog::Values() const
     v.texts[1061] = Control<QLineEdit>(this, 1061)->text().toStdU16String();
     v.texts[1051] = Control<QLineEdit>(this, 1051)->text().toStdU16String();
     v.texts[1105] = Control<QLineEdit>(this, 1105)->text().toStdU16String();
+    v.texts[1632] = QString::number(Control<QSpinBox>(this, kExpandLimitSpin)->value()).toStdU16String();
     return v;
 }
 
@@ -391,6 +405,7 @@ void OptionsDialog::UpdateEnabling()
     };
     follow(990, {991, 992});
     follow(1060, {1061, 1062});
+    follow(1630, {kExpandLimitSpin, 1633});
     follow(kNormalize, {kDecimalSpin, kFiguresSpin, 587, 588});
     follow(kUseEncoding, {1606, 1607, 1608, 1609, kEncodingKind, kEncodingName});
     for (int id : {1091, 1092})

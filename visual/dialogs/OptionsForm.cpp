@@ -59,6 +59,7 @@ const CheckBinding kChecks[] = {
     VIEW(1068, HandleNewLine),
     OPTION(1619, HighlightChars),
     OPTION(1621, ExpandDiff),
+    VIEW(1630, ExpandAfterCompare),
     VIEW(1618, AutoScroll),
     VIEW(1069, AdjustView),
     VIEW(1070, ResultView),
@@ -75,6 +76,8 @@ const CheckBinding kChecks[] = {
 
 constexpr int kSchemaValidation = 1006;
 constexpr int kSchemaPath = 991;
+constexpr int kExpandLimit = 1632;
+constexpr int32_t kMaxExpandLimit = 99999999;
 constexpr int kDecimalPlaces = 1051;
 constexpr int kSignificantFigures = 1105;
 constexpr int kApplication = 1061;
@@ -156,6 +159,7 @@ OptionsValues ReadOptionControls(CompareOptions& o, const VisualSettings& visual
     v.texts[kDecimalPlaces] = NumberText(o.DecimalPlaces);
     v.texts[kSignificantFigures] = NumberText(o.SignificantFigures);
     v.texts[kApplication] = visual.ExternalApplication;
+    v.texts[kExpandLimit] = NumberText(visual.ExpandAfterCompareLimit);
     const Encoding record = Encoding::FromName(o.EncodingString);
     v.numbers[kEncodingKind] = static_cast<int>(std::min<uint32_t>(record.kind, Encoding::kUtf16));
     v.texts[kEncodingName] = record.name;
@@ -180,6 +184,8 @@ void ApplyOptionControls(const OptionsValues& v, CompareOptions& o, VisualSettin
         o.DecimalPlaces = -1;
         o.SignificantFigures = 0;
     }
+    if (v.texts.count(kExpandLimit))
+        visual.ExpandAfterCompareLimit = static_cast<uint32_t>(ReadNumber(v.Text(kExpandLimit), 0, kMaxExpandLimit));
     const std::u16string& application = v.Text(kApplication);
     if (application.empty())
         visual.ExternalApplication = u"default";

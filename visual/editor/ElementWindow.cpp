@@ -221,9 +221,12 @@ ElementWindow::ElementWindow(MainWindow& window)
         });
     // Replace, Synchronize and Insert release and add elements (they run before this, being
     // attached first): no line may keep an element that is gone.
-    for (int id : {cmd::kReplaceElement, cmd::kSynchronizeElements, cmd::kInsertElement}) {
+    // Undo and Redo do the same unless they were the editor's own.
+    for (int id : {cmd::kReplaceElement, cmd::kSynchronizeElements, cmd::kInsertElement, cmd::kUndo, cmd::kRedo}) {
         if (QAction* action = window.Action(id))
-            connect(action, &QAction::triggered, this, [this] {
+            connect(action, &QAction::triggered, this, [this, id] {
+                if ((id == cmd::kUndo || id == cmd::kRedo) && qobject_cast<SourceEditor*>(QApplication::focusWidget()))
+                    return;
                 for (int side = 0; side < 2; ++side) {
                     SourceEditor& e = *m_editors[side];
                     if (!e.HasDocument())
@@ -329,8 +332,20 @@ bool ElementWindow::FillEditor(int side)
 void ElementWindow::ShowEditor(int side, const XMLNode* node, bool focus)
 {
     XMLTreeView& pane = m_window.Panes().Pane(side);
-    if (!pane.IsLoaded() || m_selectingTree)
+    if (m_selectingTree)
         return;
+    if (!pane.IsLoaded()) {
+        // A text whose file did not load is still shown, to be mended in place.
+        if (m_editors[side]->Filled() && !m_editors[side]->HasDocument()) {
+            m_active = side;
+            m_stack->setCurrentIndex(side);
+            UpdateHeaders();
+            UpdateCommands();
+            if (focus)
+                m_editors[side]->setFocus();
+        }
+        return;
+    }
     m_active = side;
     m_stack->setCurrentIndex(side);
     SourceEditor& e = *m_editors[side];
@@ -391,7 +406,11 @@ void ElementWindow::OnLoadStarting()
     for (int side = 0; side < 2; ++side) {
         if (m_window.Panes().Pane(side).IsLoaded())
             continue;
-        m_editors[side]->Forget();
+        if (!m_keepText[side].isEmpty() && m_keepText[side] == m_editors[side]->Path())
+            m_editors[side]->Detach();
+        else
+            m_editors[side]->Forget();
+        m_keepText[side].clear();
         m_stale[side] = true;
         m_synced[side] = m_pending[side] = nullptr;
     }
@@ -402,6 +421,8 @@ void ElementWindow::OnLoadStarting()
 
 void ElementWindow::OnIdle()
 {
+    for (QString& kept : m_keepText)
+        kept.clear();
     const bool pruned = m_window.Flow().ViewPruned();
     for (int side = 0; side < 2; ++side) {
         SourceEditor& e = *m_editors[side];
@@ -425,7 +446,7 @@ void ElementWindow::UpdateHeaders()
 {
     for (int side = 0; side < 2; ++side) {
         const SourceEditor& e = *m_editors[side];
-        const QString path = e.HasDocument() ? e.Path() : m_window.Flow().FilePath(side);
+        const QString path = !e.Path().isEmpty() ? e.Path() : m_window.Flow().FilePath(side);
         Tab(m_headers[side])->SetState(QFileInfo(path).fileName(), side == m_active, e.Modified());
         m_headers[side]->setToolTip(e.Unreadable() ? path + QStringLiteral("\nRead only: the file holds bytes that "
                                                                           "its encoding cannot read")
@@ -471,7 +492,13 @@ void ElementWindow::Save()
         return;
     const int side = m_active;
     if (WriteEditor(side, e.Path()))
-        m_window.Flow().ReloadPaneAndCompare(side, e.Path());
+        ReloadSaved(side, e.Path());
+}
+
+void ElementWindow::ReloadSaved(int side, const QString& path)
+{
+    m_keepText[side] = path;
+    m_window.Flow().ReloadPaneAndCompare(side, path);
 }
 
 void ElementWindow::SaveAs()
@@ -479,7 +506,10 @@ void ElementWindow::SaveAs()
     SourceEditor& e = *m_editors[m_active];
     if (m_window.Busy() || !e.Filled())
         return;
-    const QString folder = QString::fromStdU16String(m_window.Session().visual.SaveDir);
+    // The remembered save folder, else the folder of the file being edited.
+    QString folder = QString::fromStdU16String(m_window.Session().visual.SaveDir);
+    if (folder.isEmpty())
+        folder = QFileInfo(e.Path()).absolutePath();
     const QString path = askSavePath ? askSavePath(folder)
                                      : QFileDialog::getSaveFileName(this, QStringLiteral("Save XML file"), folder,
                                                                     QStringLiteral("XML files (*.xml)"));
@@ -487,7 +517,7 @@ void ElementWindow::SaveAs()
         return;
     const int side = m_active;
     if (WriteEditor(side, path))
-        m_window.Flow().ReloadPaneAndCompare(side, path);
+        ReloadSaved(side, path);
 }
 
 bool ElementWindow::ConfirmUnsaved(int side)

@@ -5,6 +5,7 @@
 // selection of the trees and can drive it, and saves an edited text in the file's own encoding,
 // after which that pane is loaded again and both documents are compared again.
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <array>
@@ -79,6 +80,9 @@ private:
     void Prepare(int side, const XMLNode* node);
     bool FillEditor(int side);
     bool WriteEditor(int side, const QString& path);
+    // Loads the saved file into its pane and compares again; the editor's text stays when it
+    // does not load.
+    void ReloadSaved(int side, const QString& path);
     void OnNodeSelected(XMLTreeView* pane, const XMLNode* node);
     void OnLinkedNodeSelected(XMLTreeView* pane, const XMLNode* node);
     void OnEditorSelection(int side, int line);
@@ -96,6 +100,7 @@ private:
     std::array<bool, 2> m_stale{true, true};  // the editor must be filled again from its pane
     std::array<const XMLNode*, 2> m_synced{};  // element last synchronised with each editor
     std::array<const XMLNode*, 2> m_pending{}; // element to select once the editor is filled
+    std::array<QString, 2> m_keepText;  // a file saved from the editor that its pane loads: the text stays
     QPushButton* m_save = nullptr;
     QPushButton* m_saveAs = nullptr;
     QCheckBox* m_editorBox = nullptr;

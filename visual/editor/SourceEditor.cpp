@@ -64,8 +64,6 @@ SourceEditor::SourceEditor(int side, QWidget* parent) : SourceView(parent), m_si
     font.setFixedPitch(true);
     setFont(font);
     SetTokenLooks(*this);
-    // The element window keeps no undo steps: an edit is undone by closing without saving.
-    SetUndoLimit(0);
     // A timer, not a queued call: other timers of the window run between the steps.
     m_step.setSingleShot(true);
     m_step.setInterval(0);
@@ -94,9 +92,25 @@ void SourceEditor::Forget()
     m_unreadable = false;
     std::vector<const XMLNode*>().swap(m_lineMap);
     m_lineLooks.clear();
+    m_path.clear();
     Buffer().Clear();
     TextReset();
     SetModified(false);
+}
+
+void SourceEditor::Detach()
+{
+    if (!m_filled) {
+        Forget();
+        return;
+    }
+    m_document = nullptr;
+    m_mapping = false;
+    m_mapNext = nullptr;
+    // Every line keeps its place in the map, with no element: edits still move the lines.
+    std::fill(m_lineMap.begin(), m_lineMap.end(), nullptr);
+    m_lineLooks.clear();
+    viewport()->update();
 }
 
 bool SourceEditor::Fill(const QString& path, const XMLTree& document, int& error)

@@ -25,8 +25,11 @@ public:
 
     int Side() const { return m_side; }
 
-    // Empties the editor and forgets the document (its elements are about to go).
+    // Empties the editor and forgets the document (its elements are about to go) and the file.
     void Forget();
+    // Forgets the document's elements (they are about to go) but keeps the text, its file name
+    // and the undo steps: the user's text stays when the file it was saved to does not load.
+    void Detach();
     // Starts filling the editor from `path` for `document` (the pane's loaded document). Small
     // files are read at once; larger ones in chunks from the event loop (Filled() tells when
     // done, `filled` is emitted). False, with the error number in `error`, when the file cannot

@@ -5,6 +5,9 @@
 #include "platform/CodePages.h"
 #include "platform/TextWriter.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <limits>
 
@@ -168,8 +171,27 @@ std::string EncodeSource(std::u16string_view text, const SourceFormat& format)
     return sink.Bytes();
 }
 
+int ReplaceRefusal(const std::string& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (S_ISLNK(info.st_mode))
+        return 0;
+    if (S_ISDIR(info.st_mode))
+        return EISDIR;
+    if (::access(path.c_str(), W_OK) != 0)
+        return errno;
+    // The super-user passes every access test: a file made read-only for all stays read-only.
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return EACCES;
+    return 0;
+}
+
 IoResult SaveSource(const std::string& path, std::u16string_view text, const SourceFormat& format)
 {
+    if (const int refused = ReplaceRefusal(path); refused != 0)
+        return IoResult::Failure(refused, path, "cannot write");
     return WriteFileAtomically(path, EncodeSource(text, format));
 }
 

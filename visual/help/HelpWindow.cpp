@@ -39,9 +39,10 @@ HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window)
     connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QAction::setEnabled);
     connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QAction::setEnabled);
     connect(m_browser, &QTextBrowser::sourceChanged, this, [this] {
-        const QString title = m_browser->documentTitle();
-        setWindowTitle(title.isEmpty() ? QStringLiteral("Quarnel Pro Help")
-                                       : title + QStringLiteral(" - Quarnel Pro Help"));
+        // A page whose own title names the help already (the contents page) is not named twice.
+        const QString help = QStringLiteral("Quarnel Pro Help");
+        const QString title = m_browser->documentTitle().trimmed();
+        setWindowTitle(title.isEmpty() || title.contains(help) ? help : title + QStringLiteral(" - ") + help);
     });
     layout->addWidget(bar);
     layout->addWidget(m_browser, 1);

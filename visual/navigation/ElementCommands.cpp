@@ -60,10 +60,19 @@ void NavigationFeature::RunElementOperation(ElementOperation operation)
     XMLTree& document = targetPane->Document();
     const EngineSettings& settings = session.comparison.Settings();
 
+    EditHistory::Step step;
+    step.side = targetPane->Side();
+    step.operation = operation;
     if (operation == ElementOperation::Synchronize) {
+        m_window.Flow().HoldView();
+        step.place = PlaceOf(*target);
+        step.before = m_history.Keep(step.side, *target);
         if (target->Partner() != source)
             session.comparison.CompareElements(*target, *source);
         CopyContentDown(document, *target, settings);
+        step.after = m_history.Keep(step.side, *target);
+        m_history.Push(std::move(step));
+        UpdateUndo();
         ForEachPreOrder(target, [targetPane](XMLNode& n) { targetPane->SetRowCounts(n); });
         targetPane->Model().NotifyLayoutChanged();
         ResetTargets();
@@ -76,6 +85,7 @@ void NavigationFeature::RunElementOperation(ElementOperation operation)
             AfterElementsChanged(*targetPane, target);
             return;
         }
+        m_window.Flow().HoldView();
         panes.ForgetSelectionIn(*targetPane);
         ResetTargets();
         XMLNode* copy = nullptr;
@@ -89,6 +99,10 @@ void NavigationFeature::RunElementOperation(ElementOperation operation)
         });
         ForEachPreOrder(copy, [targetPane](XMLNode& n) { targetPane->SetRowCounts(n); });
         targetPane->SetDisplayCount(targetPane->DisplayCount() + copied);
+        step.place = PlaceOf(*copy);
+        step.after = m_history.Keep(step.side, *copy);
+        m_history.Push(std::move(step));
+        UpdateUndo();
         AfterElementsChanged(*targetPane, target);
         return;
     }
@@ -107,6 +121,9 @@ void NavigationFeature::RunElementOperation(ElementOperation operation)
             document.RenameInGroups(*target->parent, target->NameId(), source->NameId());
         }
     }
+    m_window.Flow().HoldView();
+    step.place = PlaceOf(*target);
+    step.before = m_history.Keep(step.side, *target);
     // Nothing may keep pointing into the released records: the selection, the targets, and
     // partners in the other document that did not point back.
     panes.ForgetSelectionIn(*targetPane);
@@ -133,6 +150,9 @@ void NavigationFeature::RunElementOperation(ElementOperation operation)
     ForEachPreOrder(copy, [targetPane](XMLNode& n) { targetPane->SetRowCounts(n); });
     const uint32_t count = targetPane->DisplayCount();
     targetPane->SetDisplayCount(count - std::min(count, removed) + copied);
+    step.after = m_history.Keep(step.side, *copy);
+    m_history.Push(std::move(step));
+    UpdateUndo();
     AfterElementsChanged(*targetPane, copy);
 }
 
@@ -147,6 +167,8 @@ void NavigationFeature::AfterElementsChanged(XMLTreeView& target, XMLNode* selec
     if (panes.CurrentNode())
         OnNodeSelected(panes.CurrentPane(), panes.CurrentNode());
     AutoCompareStep();
+    // Without a new comparison the panes show what they showed before, at once.
+    m_window.Flow().GiveViewBack();
 }
 
 void NavigationFeature::AutoCompareStep()

@@ -36,6 +36,8 @@ NavigationFeature::NavigationFeature(MainWindow& window) : QObject(&window), m_w
     window.OnCommand(kReplaceElement, [this] { RunElementOperation(ElementOperation::Replace); });
     window.OnCommand(kSynchronizeElements, [this] { RunElementOperation(ElementOperation::Synchronize); });
     window.OnCommand(kInsertElement, [this] { RunElementOperation(ElementOperation::Insert); });
+    window.OnCommand(kUndo, [this] { UndoCommand(false); });
+    window.OnCommand(kRedo, [this] { UndoCommand(true); });
     for (int id : {kSaveElement, kSaveDifferences, kMergeFiles, kSaveCommon, kSaveChanged, kSaveDeleted,
                    kSaveDeletedAndChanged, kSaveReport})
         window.OnCommand(id, [this, id] { SaveCommand(id); });
@@ -55,13 +57,25 @@ NavigationFeature::NavigationFeature(MainWindow& window) : QObject(&window), m_w
     connect(&window, &MainWindow::loadStarting, this, [this] {
         ResetTargets();
         m_current = nullptr;
+        // A document read again from its file: the steps of the old records end.
+        m_history.Clear();
+        UpdateUndo();
     });
     connect(&window, &MainWindow::commandsUpdated, this, [this] {
         // Targets exist only for a comparison shown; while a job runs the records may change.
         if (!m_window.Panes().Compared() || m_window.Busy())
             ResetTargets();
         ApplyArrowEnabling();
+        UpdateUndo();
     });
+    // The menu shows what Ctrl+Z would do where the focus is.
+    if (QAction* undo = window.Action(kUndo)) {
+        for (QObject* owner : undo->associatedObjects()) {
+            if (auto* menu = qobject_cast<QMenu*>(owner))
+                connect(menu, &QMenu::aboutToShow, this, &NavigationFeature::UpdateUndo);
+        }
+    }
+    connect(qApp, &QApplication::focusChanged, this, [this] { UpdateUndo(); });
     qApp->installEventFilter(this);
     ApplyArrowEnabling();
 }

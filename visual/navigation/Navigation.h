@@ -6,6 +6,7 @@
 //
 //   InstallNavigation(window);                          // once, from the window
 //   auto* nav = window.findChild<NavigationFeature*>(); // tests and other features
+#include "visual/navigation/EditHistory.h"
 #include "visual/navigation/ElementOperations.h"
 #include "visual/navigation/FindText.h"
 #include "visual/navigation/NavigationTargets.h"
@@ -56,6 +57,12 @@ public:
     // The element operations: the target is the current element, the source the other pane's
     // selected element.
     void RunElementOperation(ElementOperation operation);
+    // Undo and Redo (Ctrl+Z, Ctrl+Y): the element window's text while it has the focus, else the
+    // last element operation, whose document then carries the modified mark as it should.
+    void UndoCommand(bool redo);
+    EditHistory& History() { return m_history; }
+    // The enabling and texts of Undo and Redo, and the modified marks of both documents.
+    void UpdateUndo();
 
     // 568, 980-986. The file name comes from the Save dialog, or a temporary name with
     // OpenAfterSave; tests set `askSaveFile` and `openWith`.
@@ -76,6 +83,9 @@ protected:
 private:
     void OnNodeSelected(XMLTreeView* pane, XMLNode* node);
     void AfterElementsChanged(XMLTreeView& target, XMLNode* select);
+    // Puts the copy `from` (in the stash) in place of `live`; returns the new element.
+    XMLNode* SwapSubtree(XMLTreeView& pane, XMLNode& live, XMLNode& from);
+    void ForgetReleased(XMLTreeView& pane, XMLNode& top);
     void AutoCompareStep();
     void ToggleEntireElement();
     void SaveList(int command);
@@ -87,6 +97,7 @@ private:
     Navigator* m_current = nullptr;
     bool m_ctrl = false;
     int m_imagesShown = -1;  // which images the arrows show: 0 normal, 1 same level
+    EditHistory m_history;
     QPointer<FindDialog> m_find;
     QString m_findText;  // offered again when the dialog opens
     bool m_findMatchCase = false;

@@ -33,12 +33,13 @@ std::u16string FolderOf(const QString& path)
     return slash < 0 ? std::u16string() : path.left(slash + 1).toStdU16String();
 }
 
-// A dialog with a remembered folder: used only with LoadSeparate, and updated after OK.
+// A dialog with a remembered folder: used only with LoadSeparate, and updated after OK. Without
+// one the dialog starts in `folderHint`, the current document's folder.
 QString AskFile(ShellSession& session, std::u16string& remembered, const std::function<QString(const QString&)>& ask,
                 const QString& folderHint)
 {
     const bool separate = session.visual.LoadSeparate != 0;
-    const QString name = ask(separate ? QString::fromStdU16String(remembered) : folderHint);
+    const QString name = ask(separate && !remembered.empty() ? QString::fromStdU16String(remembered) : folderHint);
     if (!name.isEmpty() && separate)
         remembered = FolderOf(name);
     return name;
@@ -68,7 +69,7 @@ void NavigationFeature::SaveCommand(int command)
                            return QFileDialog::getSaveFileName(&m_window, QStringLiteral("Save XML file"), folder,
                                                                BuildFileFilter(ReadFilters(session.store)));
                        },
-                       QString());
+                       m_window.DocumentFolder());
     }
     if (name.isEmpty()) {
         ShowError(session, u"You must specify a file!", u"Error");
@@ -106,7 +107,7 @@ QString NavigationFeature::AskList(const QString& title, bool save)
                        return save ? QFileDialog::getSaveFileName(&m_window, title, folder, AllFilesFilter())
                                    : QFileDialog::getOpenFileName(&m_window, title, folder, AllFilesFilter());
                    },
-                   QString());
+                   m_window.DocumentFolder());
 }
 
 void NavigationFeature::ToggleEntireElement()

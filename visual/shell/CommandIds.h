@@ -21,6 +21,9 @@ inline constexpr int kEntireElement = 987;
 inline constexpr int kSaveEntireElement = 988;
 inline constexpr int kLoadEntireElement = 989;
 inline constexpr int kExit = 531;
+// Edit menu: the element operations and the element window's text, step by step.
+inline constexpr int kUndo = 1710;
+inline constexpr int kRedo = 1711;
 // Search menu.
 inline constexpr int kFind = 567;
 // XML menu.

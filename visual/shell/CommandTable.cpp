@@ -32,6 +32,8 @@ const CommandSpec kCommands[] = {
     {kSaveEntireElement, "Save Entire Element", {}, false, ""},
     {kLoadEntireElement, "Load Entire Element", {}, false, ""},
     {kExit, "E&xit", kAlt | Qt::Key_X, false, ""},
+    {kUndo, "&Undo", kCtrl | Qt::Key_Z, true, ""},
+    {kRedo, "&Redo", kCtrl | Qt::Key_Y, true, ""},
     {kFind, "Find", kCtrl | Qt::Key_F, true, "Find Ctrl+F"},
     {kOpenEditor, "Open XML Editor", QKeyCombination(Qt::Key_F3), true, "Open XML Editor F3"},
     {kCompareFiles, "Compare Files", QKeyCombination(Qt::Key_F5), true, "Compare Files F5"},

@@ -105,23 +105,65 @@ void DocumentFlow::CompareFilesCommand() { Append(Step::Of(Step::Kind::CompareFi
 
 void DocumentFlow::ReloadPaneAndCompare(int side, const QString& name)
 {
-    Append(Step::Load(side, name));
+    Step load = Step::Load(side, name);
+    load.keepName = true;
+    Append(load);
     Append(Step::Of(Step::Kind::CompareFiles));
 }
 
 void DocumentFlow::AppendReloads()
 {
     for (int side = 0; side < 2; ++side) {
-        if (Loaded(side))
-            Append(Step::Load(side, m_view.Combo(side).Text(), true, false));
+        if (Loaded(side) || !m_files[side].failedName.isEmpty()) {
+            Step load = Step::Load(side, m_view.Combo(side).Text(), true, false);
+            load.keepName = true;
+            Append(load);
+        }
     }
     Append(Step::Of(Step::Kind::ClearPruned));
+}
+
+void DocumentFlow::HoldView()
+{
+    if (m_viewHeld)
+        return;
+    m_viewHeld = true;
+    for (int side = 0; side < 2; ++side)
+        m_heldViews[side] = CaptureView(m_panes.Pane(side), m_files[side].filePath);
+}
+
+void DocumentFlow::GiveViewBack()
+{
+    if (!m_viewHeld || !Idle())
+        return;
+    m_viewHeld = false;
+    // The current pane last: with AutoSelect its selection selects the partner in the other,
+    // whose scroll position is then given back once more.
+    XMLTreeView* current = m_panes.CurrentPane();
+    const auto fits = [this](int side) {
+        const PaneViewState& state = m_heldViews[side];
+        return state.held && Loaded(side) && state.file == m_files[side].filePath;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int side = 0; side < 2; ++side) {
+            XMLTreeView& pane = m_panes.Pane(side);
+            if ((pass == 1) == (&pane == current) && fits(side))
+                RestoreView(pane, m_heldViews[side]);
+        }
+    }
+    for (int side = 0; side < 2; ++side) {
+        if (&m_panes.Pane(side) != current && fits(side))
+            RestoreScroll(m_panes.Pane(side), m_heldViews[side]);
+    }
+    m_heldViews = {};
 }
 
 void DocumentFlow::Append(Step step)
 {
     if (m_stopped)
         return;
+    if (Idle() && !m_runningSteps)
+        HoldView();
     m_steps.push_back(std::move(step));
     RunSteps();
 }
@@ -140,6 +182,7 @@ void DocumentFlow::RunSteps()
     m_runningSteps = false;
     if (Idle()) {
         m_view.SetBusy(false);
+        GiveViewBack();
         emit idle();
     }
 }
@@ -189,6 +232,7 @@ bool DocumentFlow::StartLoad(const Step& step)
 {
     const int side = step.side;
     PaneFile& file = m_files[side];
+    file.failedName.clear();
     const bool separate = m_session.visual.LoadSeparate != 0;
     const QString dialogFolder = step.useFolder && separate ? file.folder : QString();
     file.folder.clear();
@@ -273,9 +317,32 @@ void DocumentFlow::LoadDone(LoadOutcome outcome)
         EndAttempt(side, name, Attempt::Loaded);
     }
     EndJob();
+    ShowUnasked(name);
     if (box)
         ShowBetweenSteps([this, box] { m_session.boxes.Show(*box); });
     RunSteps();
+}
+
+void DocumentFlow::ShowUnasked(const QString& name)
+{
+    const std::vector<std::u16string> unasked = m_worker->TakeUnaskedMessages();
+    if (unasked.empty())
+        return;
+    // One box for them all, the first ones in full.
+    constexpr size_t kListed = 20;
+    Message list;
+    list.caption = u"XML Parser Error";
+    list.icon = MessageIcon::Warning;
+    list.text = u"Messages not asked about while loading " + name.toStdU16String() + u":\n";
+    for (size_t i = 0; i < unasked.size() && i < kListed; ++i) {
+        std::u16string line = unasked[i];
+        if (const size_t question = line.rfind(u"\nContinue?"); question != std::u16string::npos)
+            line.erase(question);
+        list.text += u"\n" + line;
+    }
+    if (unasked.size() > kListed)
+        list.text += u"\n\n... and " + QString::number(unasked.size() - kListed).toStdU16String() + u" more";
+    ShowBetweenSteps([this, &list] { m_session.boxes.Show(list); });
 }
 
 void DocumentFlow::EndJob()
@@ -313,6 +380,12 @@ void DocumentFlow::EndAttempt(int side, const QString& name, Attempt attempt)
         break;
     case Attempt::NotLoaded:
         file.filePath.clear();
+        if (m_load.keepName && m_load.side == side) {
+            // The saved or reloaded file is the pane's file still, loaded or not.
+            file.failedName = name;
+            m_view.Combo(side).SetText(name);
+            m_view.ShowComparedTitle();
+        }
         break;
     case Attempt::NotAttempted:
         if (!name.isEmpty())
@@ -378,7 +451,7 @@ void DocumentFlow::CompareDone()
     m_panes.SetCompared(true);
     m_view.UpdateCommands();
     m_view.ShowComparedTitle();
-    if (m_session.options.ExpandDiff)
+    if (m_session.options.ExpandDiff || ExpandAfterComparing())
         m_panes.ExpandDifferences();
     else
         m_panes.ResetPanes(XMLTreeView::kFullRefresh);
@@ -387,6 +460,15 @@ void DocumentFlow::CompareDone()
         ShowResult(SummaryOf::Documents, Total(m_panes.Left().Document().root), Total(m_panes.Right().Document().root));
     });
     RunSteps();
+}
+
+bool DocumentFlow::ExpandAfterComparing() const
+{
+    const VisualSettings& visual = m_session.visual;
+    if (!visual.ExpandAfterCompare)
+        return false;
+    return std::max(m_panes.Left().Document().elementCount, m_panes.Right().Document().elementCount) <=
+           visual.ExpandAfterCompareLimit;
 }
 
 bool DocumentFlow::CompareElementsCommand()

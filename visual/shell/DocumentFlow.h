@@ -10,6 +10,7 @@
 // neither pane shows elements; a stopped or failed load leaves its pane empty.
 #include "engine/loader/Loader.h"
 #include "output/result/Summary.h"
+#include "visual/shell/ViewState.h"
 
 #include <QObject>
 #include <QString>
@@ -54,11 +55,20 @@ public:
     bool CompareElementsCommand();
 
     // A pane's file was saved by the element window: that pane is loaded again from `name`,
-    // then Compare Files runs.
+    // then Compare Files runs. When it does not load, the combo box, the title and Reload name
+    // `name` all the same (the element window keeps the text to be mended).
     void ReloadPaneAndCompare(int side, const QString& name);
     // Asked before a pane's document is replaced by a load; a load it refuses is not attempted.
     // The element window asks there about unsaved changes of that pane's text.
     void SetLoadGuard(std::function<bool(int side)> guard) { m_loadGuard = std::move(guard); }
+
+    // What each pane shows (expanded elements, selection, scroll position) is kept when a
+    // command starts and given back, element by element as far as they still exist, when its
+    // last step ran, to a pane that holds the same file. HoldView keeps it now unless it is kept
+    // already (the element operations call it before they change elements); GiveViewBack gives
+    // it back at once when no step waits.
+    void HoldView();
+    void GiveViewBack();
 
     // Stops the running load (it ends as cancelled) and drops the steps still waiting.
     void Cancel();
@@ -86,6 +96,7 @@ private:
         bool useFolder = false;
         bool autoLoad = false;
         bool reloaded = false;  // CompareFiles: the pruned files were reloaded already
+        bool keepName = false;  // Load: a file saved by the element window or reloaded; its name stays if it fails
 
         static Step Of(Kind kind)
         {
@@ -106,6 +117,7 @@ private:
     struct PaneFile {
         QString filePath;  // as it was named; empty when not loaded
         QString folder;    // of the last pick in this pane's Open dialog, with its separator
+        QString failedName;  // a saved or reloaded file that did not load: Reload tries it again
     };
     enum class Attempt { Loaded, NotLoaded, NotAttempted };
 
@@ -119,6 +131,8 @@ private:
     void AppendReloads();
     void LoadDone(LoadOutcome outcome);
     void CompareDone();
+    // The parser messages of the load of `name` that were not asked about, in one box.
+    void ShowUnasked(const QString& name);
     void EndAttempt(int side, const QString& name, Attempt attempt);
     void AutoLoad(int side, const QString& fullPath);
     void ShowResult(SummaryOf what, uint32_t first, uint32_t second);
@@ -127,6 +141,9 @@ private:
     void EndJob();
     void ShowBetweenSteps(const std::function<void()>& show);
     bool OpensForReading(const QString& name);
+    // The option "Expand differences after comparing": on, and neither document holds more
+    // elements than its limit.
+    bool ExpandAfterComparing() const;
 
     ShellSession& m_session;
     TreePanes& m_panes;
@@ -143,6 +160,8 @@ private:
     // The selected element of each pane while Compare Files runs.
     std::array<XMLNode*, 2> m_kept{};
     std::function<bool(int side)> m_loadGuard;
+    std::array<PaneViewState, 2> m_heldViews;
+    bool m_viewHeld = false;
 
     // The running load.
     Step m_load;

@@ -5,13 +5,17 @@
 #include "platform/MessageOutput.h"
 #include "visual/shell/ThreadedSink.h"
 
+#include <utility>
+#include <vector>
+
 #include <QMetaObject>
 
 namespace velmark {
-namespace {
 
 // Parser exceptions are reported only while MessageBoxOutput is on (another program's request
-// turns it off); every other box of the loader is shown.
+// turns it off); every other box of the loader is shown. A file with many errors does not ask
+// about each: at the second parser message the user may choose to go on without asking, and
+// the messages not shown are kept to be listed once the load ends.
 class LoaderBoxes : public MessageSink {
 public:
     LoaderBoxes(MessageSink& target, const CompareOptions& options) : m_target(target), m_options(options) {}
@@ -20,21 +24,49 @@ public:
     {
         if (message.caption == u"Exception" && !m_options.MessageBoxOutput)
             return MessageAnswer::Ok;
-        return m_target.Show(message);
+        if (message.buttons != MessageButtons::OkCancel)
+            return m_target.Show(message);
+        // A parser message asking whether to go on.
+        if (m_quiet) {
+            m_unasked.push_back(message.text);
+            return MessageAnswer::Ok;
+        }
+        const MessageAnswer answer = m_target.Show(message);
+        if (answer != MessageAnswer::Ok || ++m_asked != 2)
+            return answer;
+        Message question;
+        question.caption = message.caption;
+        question.text = u"This file holds more than one error.\n\nAsk about each of them?\n\n"
+                        u"No: the loading goes on without asking, and the messages are listed when it ends.";
+        question.icon = MessageIcon::Question;
+        question.buttons = MessageButtons::YesNo;
+        m_quiet = m_target.Show(question) != MessageAnswer::Ok;
+        return MessageAnswer::Ok;
     }
+
+    // A new load asks again.
+    void Reset()
+    {
+        m_asked = 0;
+        m_quiet = false;
+        m_unasked.clear();
+    }
+    std::vector<std::u16string> TakeUnasked() { return std::exchange(m_unasked, {}); }
 
 private:
     MessageSink& m_target;
     const CompareOptions& m_options;
+    int m_asked = 0;
+    bool m_quiet = false;
+    std::vector<std::u16string> m_unasked;
 };
-
-}  // namespace
 
 EngineWorker::EngineWorker(CompareOptions& options, NameTable& names, LoadHooks& hooks, Comparison& comparison,
                            MessageSink& boxes, QObject* parent)
     : QObject(parent),
       m_comparison(comparison),
       m_filter(std::make_unique<LoaderBoxes>(boxes, options)),
+      m_boxes(static_cast<LoaderBoxes*>(m_filter.get())),
       m_sink(std::make_unique<ThreadedSink>(*m_filter)),
       m_router(std::make_unique<MessageRouter>(m_sink.get())),
       m_loader(std::make_unique<Loader>(options, names, *m_router, LoadVariant::Visual))
@@ -58,6 +90,7 @@ void EngineWorker::Run(std::function<void()> job)
 
 void EngineWorker::StartLoad(XMLTree& document, const QString& path)
 {
+    m_boxes->Reset();
     m_sink->Reopen();
     Run([this, &document, name = path.toStdU16String()] {
         const LoadOutcome outcome = m_loader->LoadDocument(name, document);
@@ -72,6 +105,8 @@ void EngineWorker::StartCompare(XMLNode* left, XMLNode* right)
         emit compareFinished();
     });
 }
+
+std::vector<std::u16string> EngineWorker::TakeUnaskedMessages() { return m_boxes->TakeUnasked(); }
 
 void EngineWorker::Cancel() { m_loader->RequestCancel(); }
 

@@ -16,10 +16,13 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace velmark {
 
 class Comparison;
+class LoaderBoxes;
 class MessageSink;
 class NameTable;
 class ThreadedSink;
@@ -47,6 +50,9 @@ public:
     // thread to end. Nothing can be started afterwards.
     void Stop();
 
+    // The parser messages of the last load that the user chose not to be asked about.
+    std::vector<std::u16string> TakeUnaskedMessages();
+
     // Facts of the last load; read them after loadFinished.
     const Loader& LastLoader() const { return *m_loader; }
 
@@ -61,6 +67,7 @@ private:
 
     Comparison& m_comparison;
     std::unique_ptr<MessageSink> m_filter;
+    LoaderBoxes* m_boxes = nullptr;  // m_filter
     std::unique_ptr<ThreadedSink> m_sink;
     std::unique_ptr<MessageRouter> m_router;
     std::unique_ptr<Loader> m_loader;

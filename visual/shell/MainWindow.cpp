@@ -29,6 +29,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -249,6 +250,7 @@ void MainWindow::BuildMenus()
             {kSaveCommon, kSaveChanged, kSaveDeleted, kSaveDeletedAndChanged, 0, kEntireElement, kSaveEntireElement,
              kLoadEntireElement});
     fill(file, {0, kExit});
+    fill(menuBar()->addMenu(QStringLiteral("&Edit")), {kUndo, kRedo});
     fill(menuBar()->addMenu(QStringLiteral("&Search")), {kFind});
     QMenu* xml = menuBar()->addMenu(QStringLiteral("X&ML"));
     fill(xml, {kOpenEditor, 0, kCompareFiles, kCompareElements, 0, kNextDifference, kPrevDifference, kNextUnmatched,
@@ -456,9 +458,22 @@ bool MainWindow::AutoCompareChecked() const { return m_autoCompare->isChecked();
 
 QString MainWindow::AskOpenFile(int side, const QString& folder)
 {
+    const QString start = folder.isEmpty() ? DocumentFolder(side) : folder;
     if (m_askOpenFile)
-        return m_askOpenFile(side, folder);
-    return QFileDialog::getOpenFileName(this, QStringLiteral("Open XML File"), folder, m_fileFilter);
+        return m_askOpenFile(side, start);
+    return QFileDialog::getOpenFileName(this, QStringLiteral("Open XML File"), start, m_fileFilter);
+}
+
+QString MainWindow::DocumentFolder(int side) const
+{
+    if (side < 0)
+        side = m_panes && m_panes->CurrentPane() ? m_panes->CurrentPane()->Side() : 0;
+    for (int s : {side, 1 - side}) {
+        const QString path = m_flow ? m_flow->FilePath(s) : QString();
+        if (!path.isEmpty() && !path.contains(QStringLiteral("://")))
+            return QFileInfo(path).absolutePath();
+    }
+    return {};
 }
 
 void MainWindow::LoadStarting()
@@ -501,8 +516,19 @@ void MainWindow::UpdateCommands()
 
 void MainWindow::ShowComparedTitle()
 {
-    setWindowTitle(QString::fromStdU16String(
-        ComparedTitle(m_combos[0]->Text().toStdU16String(), m_combos[1]->Text().toStdU16String())));
+    // A document changed by the element operations carries "*" after its name.
+    std::array<std::u16string, 2> names;
+    for (int side = 0; side < 2; ++side)
+        names[side] = m_combos[side]->Text().toStdU16String() + (m_modifiedMarks[side] ? u"*" : u"");
+    setWindowTitle(QString::fromStdU16String(ComparedTitle(names[0], names[1])));
+}
+
+void MainWindow::SetDocumentModified(int side, bool modified)
+{
+    if (m_modifiedMarks[side] == modified)
+        return;
+    m_modifiedMarks[side] = modified;
+    ShowComparedTitle();
 }
 
 void MainWindow::SetBusy(bool busy)

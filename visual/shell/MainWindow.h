@@ -89,10 +89,17 @@ public:
     bool AutoLoadChecked() const override;
     bool AutoCompareChecked() const override;
     QString AskOpenFile(int side, const QString& folder) override;
+    // Where a file dialog starts when no folder of its own is remembered: the folder of the
+    // document of pane `side` (-1: the current pane), else of the other pane's; empty when
+    // neither holds a local file.
+    QString DocumentFolder(int side = -1) const;
     void LoadStarting() override;
     void UpdateCommands() override;
     void ShowComparedTitle() override;
     void SetBusy(bool busy) override;
+    // The "*" after a document's name in the title: its elements were changed since it loaded.
+    void SetDocumentModified(int side, bool modified);
+    bool DocumentModified(int side) const { return m_modifiedMarks[side]; }
 
     // Opens the context menu at `globalPos` for the selected element `node`: "Save XML File" for
     // the root element, "Save XML Element" for any other.
@@ -149,6 +156,7 @@ private:
     QLabel* m_viewMode = nullptr;
     QAction* m_cancel = nullptr;
     RemoteServer* m_server = nullptr;
+    std::array<bool, 2> m_modifiedMarks{};
     bool m_selectionEnabled = false;
     bool m_busy = false;
     bool m_closePending = false;

@@ -75,13 +75,37 @@ QList<StatusField::Segment> StatusField::Segments(const QString& message)
     return segments;
 }
 
-QList<StatusField::Placed> StatusField::Place(const QList<Segment>& segments, const QFontMetrics& metrics, int width)
+namespace {
+
+int TotalWidth(const QList<StatusField::Segment>& segments, const QFontMetrics& metrics, int gap)
 {
     int total = 0;
-    for (const Segment& s : segments)
+    for (const StatusField::Segment& s : segments)
         total += metrics.horizontalAdvance(s.text);
-    const int gaps = std::max<int>(0, static_cast<int>(segments.size()) - 1);
-    const int gap = total + gaps * kSegmentGap <= width ? kSegmentGap : kTightGap;
+    return total + std::max<int>(0, static_cast<int>(segments.size()) - 1) * gap;
+}
+
+// "Identical:37" as "Ide:37": each count keeps its number and the first letters of its name.
+QList<StatusField::Segment> Abbreviated(QList<StatusField::Segment> segments)
+{
+    for (StatusField::Segment& s : segments) {
+        const qsizetype colon = s.text.indexOf(u':');
+        if (colon > 3)
+            s.text = s.text.left(3) + s.text.mid(colon);
+    }
+    return segments;
+}
+
+}  // namespace
+
+QList<StatusField::Placed> StatusField::Place(const QList<Segment>& given, const QFontMetrics& metrics, int width)
+{
+    // Whole, then with narrower gaps, then with the names shortened; only then is the last
+    // segment that starts cut.
+    QList<Segment> segments = given;
+    const int gap = TotalWidth(segments, metrics, kSegmentGap) <= width ? kSegmentGap : kTightGap;
+    if (segments.size() > 1 && TotalWidth(segments, metrics, gap) > width)
+        segments = Abbreviated(segments);
     QList<Placed> placed;
     int x = 0;
     for (const Segment& s : segments) {
