@@ -84,6 +84,8 @@ struct Changed {
         visual.AddAllElements = 1;
         visual.ShortNameField = 1;
         visual.IgnoreElementsByFullName = 0;
+        visual.ExpandAfterCompare = 1;
+        visual.ExpandAfterCompareLimit = 500;
         visual.LeftDir = u"/data/left";
         visual.RightDir = u"/data/right";
         visual.SaveDir = u"/data/results";
@@ -117,7 +119,7 @@ constexpr DwordCase kChangedDwords[] = {
     {u"AutoSelect", 0}, {u"DisplayConfirmation", 0}, {u"LoadSeparate", 0}, {u"DisplayFullMode", 0},
     {u"HandleNewLine", 0}, {u"AdjustView", 1}, {u"ResultView", 0}, {u"SplitVertically", 0},
     {u"ViewMode", 1087}, {u"AddAllElements", 1}, {u"ShortNameField", 1}, {u"IgnoreElementsByFullName", 0},
-    {u"ApplicationVersion", 553},
+    {u"ExpandAfterCompare", 1}, {u"ExpandAfterCompareLimit", 500}, {u"ApplicationVersion", 553},
 };
 constexpr TextCase kChangedTexts[] = {
     {u"PathToExternalSchema", u"/schemas/main.xsd"}, {u"EncodingString", u"UTF-8"},
