@@ -86,7 +86,7 @@ TEST(LoadOptions, EveryKeySetsItsSetting)
          "XMLAttributeCaseSensitive=0\nIgnoreNamespaces=1\nUniqueAttributes=1\nSignificantFigures=4\n"
          "NormalizeNumber=1\nIgnoreAttributes=1\nIgnoreValues=1\nIgnoreOrderElements=0\n"
          "IncludeIgnoredElements=1\nPrintDoctype=1\nInsertPI=1\nUseEncoding=1\nShowErrorMessages=0\n"
-         "LogErrorMessages=1\nHighlightChars=1\nExpandDiff=1\nUseQuarnelOptions=1\nDebug=1",
+         "LogErrorMessages=1\nHighlightChars=1\nExpandDiff=1\nUseQuarnelOptions=1\nDebug=1\nOfflineMode=1",
          [](CompareOptions& o) {
              o.UseExternalSchema = o.AllowNonPrintableChars = 1;
              o.XMLElementCaseSensitive = o.XMLAttributeCaseSensitive = 0;
@@ -97,6 +97,7 @@ TEST(LoadOptions, EveryKeySetsItsSetting)
              o.IncludeIgnoredElements = o.PrintDoctype = o.InsertPI = o.UseEncoding = 1;
              o.ShowErrorMessages = 0;
              o.LogErrorMessages = o.HighlightChars = o.ExpandDiff = o.UseQuarnelOptions = o.Debug = 1;
+             o.OfflineMode = 1;
          }},
         {"hash-only keys", KeyTextFor(1628906111) + "=0\n" + KeyTextFor(1635066903) + "=0\n" +
                                KeyTextFor(697149392) + "=1\n" + KeyTextFor(604728503) + "=1",

@@ -49,7 +49,7 @@ TEST(WriteOptions, SaveThenLoadRestoresEverySetting)
              o.DoNamespaces = o.DoSchema = false;
              o.SchemaFullChecking = o.ValidationErrorAsFatal = o.ContinueAfterFatalError = true;
              o.SchemaValidation = 2;
-             o.UseExternalSchema = o.AllowNonPrintableChars = 1;
+             o.UseExternalSchema = o.AllowNonPrintableChars = o.OfflineMode = 1;
              o.XMLElementCaseSensitive = o.XMLAttributeCaseSensitive = 0;
              o.SetCompareLevel(0);
              o.FlagComparsion = 3;

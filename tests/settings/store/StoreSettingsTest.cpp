@@ -35,6 +35,7 @@ struct Changed {
         options.ContinueAfterFatalError = true;
         options.SchemaValidation = 2;
         options.UseExternalSchema = 1;
+        options.OfflineMode = 1;
         options.SetPathToExternalSchema(u"/schemas/main.xsd");
         options.AllowNonPrintableChars = 1;
         options.XMLElementCaseSensitive = 0;
@@ -105,7 +106,7 @@ struct TextCase {
 // What the changed pair must leave in the store, value by value.
 constexpr DwordCase kChangedDwords[] = {
     {u"DoNamespaces", 0}, {u"DoSchema", 0}, {u"SchemaFullChecking", 1}, {u"ValidationErrorAsFatal", 1},
-    {u"ContinueAfterFatalError", 1}, {u"UseExternalSchema", 1}, {u"SchemaValidation", 2},
+    {u"ContinueAfterFatalError", 1}, {u"UseExternalSchema", 1}, {u"OfflineMode", 1}, {u"SchemaValidation", 2},
     {u"Encoding", 3}, {u"CompareLevel", 1}, {u"EndOfLine", 2}, {u"FlagComparsion", 3},
     {u"DecimalPlaces", 4}, {u"SignificantFigures", 6}, {u"FlagNormalizeDate", 2},
     {u"IgnoreAttributes", 1}, {u"UniqueAttributes", 1}, {u"IgnoreValues", 1}, {u"IgnoreNamespaces", 1},
@@ -170,7 +171,7 @@ TEST(StoreSettingsTest, ConfirmedOptionsWriteOnlyTheComparisonValues)
         EXPECT_FALSE(store.ReadDword(kRecentKey, name));
     }
     EXPECT_FALSE(store.ReadSz(kRecentKey, u"LeftDir"));
-    EXPECT_EQ(store.ListValues(kRecentKey).size(), 35u);
+    EXPECT_EQ(store.ListValues(kRecentKey).size(), 36u);
 }
 
 TEST(StoreSettingsTest, FirstStartGivesDefaultsAndExitWritesVersion553)
