@@ -99,6 +99,7 @@ private slots:
     void optionsDialogRequestCarriesNoBytes();
     void programIsStartedOnceWithThePairAndOptions();
     void missingProgramIsReported();
+    void pathTooLongForTheRequestIsReported();
 };
 
 namespace {
@@ -198,6 +199,25 @@ void QuarnelTest::missingProgramIsReported()
     const Message& box = h.boxes.Messages()[0];
     QCOMPARE(box.caption, std::u16string(u"Error"));
     QVERIFY(QString::fromStdU16String(box.text).startsWith(QStringLiteral("ProcessQuarnel:2\nQuarnelPro OPTIONS_DIALOG\n")));
+    QCOMPARE(window.Quarnel().RememberedProcess(), pid_t(0));
+}
+
+// Paths beyond the 259 units the visual program's request holds are listed; F8 on one says why
+// nothing happens instead of cutting the path or doing nothing.
+void QuarnelTest::pathTooLongForTheRequestIsReported()
+{
+    Harness h;
+    const std::string name = std::string(250, 'n') + ".xml";
+    MakeTree(h.root.Path(), {{"L/" + name, "<a/>"}, {"R/" + name, "<b/>"}});
+    FolderWindow& window = h.Open();
+    h.SetFolders(h.Path("L"), h.Path("R"));
+    QVERIFY(h.Run());
+    QCOMPARE(window.Rows().rowCount(), 1);
+    Select(window, 0);
+    window.OpenInQuarnel();
+    QCOMPARE(h.boxes.Messages().size(), size_t(1));
+    QCOMPARE(QString::fromStdU16String(h.boxes.Messages()[0].text),
+             QStringLiteral("ProcessQuarnel\n%1\nFile name too long").arg(h.Path("L/" + name)));
     QCOMPARE(window.Quarnel().RememberedProcess(), pid_t(0));
 }
 
