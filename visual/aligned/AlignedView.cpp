@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
 #include <QTimer>
@@ -18,6 +19,8 @@ namespace {
 
 // Rows of context kept above a row scrolled to.
 constexpr int kContextRows = 3;
+// Room kept after the widest item.
+constexpr int kRightMargin = 8;
 
 }  // namespace
 
@@ -25,7 +28,7 @@ AlignedView::AlignedView(TreePanes& panes, QWidget* parent) : QAbstractScrollAre
 {
     setObjectName(QStringLiteral("AlignedView"));
     setFocusPolicy(Qt::StrongFocus);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setAutoFillBackground(false);
     Connect(panes.Left());
@@ -272,11 +275,13 @@ bool AlignedView::RowAt(const QPoint& pos, size_t& row, int& side)
 
 void AlignedView::PaintSide(QPainter& p, size_t row, int side, int top, int height)
 {
-    const QRect area = SideRect(side);
+    // `p` paints on this side's own picture: a delegate sets its own clip, which must not reach
+    // the other side.
+    const int width = SideRect(side).width();
     const AlignedRow& r = m_rows[row];
     XMLTreeView& pane = m_panes.Pane(side);
     const TreePainter& tp = m_panes.Context().painter;
-    const QRect cell(area.left(), top, area.width(), height);
+    const QRect cell(0, top, width, height);
     p.fillRect(cell, tp.Window());
     XMLNode* node = r.node[side];
     if (!node) {
@@ -284,18 +289,21 @@ void AlignedView::PaintSide(QPainter& p, size_t row, int side, int top, int heig
         p.fillRect(cell.adjusted(0, 1, 0, -1), QBrush(tp.ScrollBar(), Qt::BDiagPattern));
         return;
     }
+    const int shift = horizontalScrollBar()->value();
     p.save();
-    p.setClipRect(cell);
-    p.translate(area.left(), 0);
+    p.translate(-shift, 0);
     QStyleOptionViewItem option;
     option.initFrom(&pane);
     option.font = tp.TreeFont();
     const int indent = r.depth * pane.indentation();
-    option.rect = QRect(indent, top, std::max(0, area.width() - indent), height);
+    const auto* delegate = static_cast<const XMLItemDelegate*>(pane.itemDelegate());
+    const int reach = delegate->Extent(*node, indent);
+    m_widest = std::max(m_widest, indent + reach);
+    option.rect = QRect(indent, top, std::max(width + shift, indent + reach) - indent, height);
     option.state = QStyle::State_Enabled;
     if (hasFocus() && node == m_panes.CurrentNode())
         option.state |= QStyle::State_HasFocus;
-    pane.itemDelegate()->paint(&p, option, pane.IndexOf(node));
+    delegate->paint(&p, option, pane.IndexOf(node));
     p.restore();
 }
 
@@ -308,12 +316,29 @@ void AlignedView::paintEvent(QPaintEvent*)
     const QRect left = SideRect(0);
     const QRect gutter(left.right() + 1, 0, kGutter, viewport()->height());
     p.fillRect(gutter, tp.ScrollBar());
+    const qreal ratio = devicePixelRatioF();
+    m_widest = 0;
+    for (int side = 0; side < 2; ++side) {
+        const QRect area = SideRect(side);
+        if (area.isEmpty())
+            continue;
+        QPixmap picture(area.size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(tp.Window());
+        QPainter sp(&picture);
+        int y = 0;
+        for (size_t row = FirstRow(); row < m_rows.Size() && y < area.height(); ++row) {
+            const int h = RowHeight(row);
+            PaintSide(sp, row, side, y, h);
+            y += h;
+        }
+        sp.end();
+        p.drawPixmap(area.topLeft(), picture);
+    }
+    // The gutter marks a row that differs: a changed pair or an element without partner.
     int y = 0;
     for (size_t row = FirstRow(); row < m_rows.Size() && y < viewport()->height(); ++row) {
         const int h = RowHeight(row);
-        PaintSide(p, row, 0, y, h);
-        PaintSide(p, row, 1, y, h);
-        // The gutter marks a row that differs: a changed pair or an element without partner.
         const AlignedRow& r = m_rows[row];
         const XMLNode* shown = r.node[0] ? r.node[0] : r.node[1];
         if (m_panes.Compared() && shown && !shown->IsDocumentItem()) {
@@ -324,6 +349,13 @@ void AlignedView::paintEvent(QPaintEvent*)
         }
         y += h;
     }
+    // The horizontal range follows the widest item shown, as in the panes.
+    QScrollBar* bar = horizontalScrollBar();
+    const int range = std::max(0, m_widest + kRightMargin - left.width());
+    if (range > bar->maximum() || (range < bar->maximum() && bar->value() <= range))
+        bar->setRange(0, range);
+    bar->setPageStep(std::max(1, left.width()));
+    bar->setSingleStep(std::max(1, tp.Metrics().averageCharWidth() * 4));
 }
 
 void AlignedView::scrollContentsBy(int, int)
@@ -367,7 +399,8 @@ void AlignedView::mousePressEvent(QMouseEvent* event)
     if (!RowAt(event->position().toPoint(), row, side) || side < 0)
         return;
     const AlignedRow& r = m_rows[row];
-    const int x = event->position().toPoint().x() - SideRect(side).left() - r.depth * m_panes.Pane(side).indentation();
+    const int x = event->position().toPoint().x() + horizontalScrollBar()->value() - SideRect(side).left()
+        - r.depth * m_panes.Pane(side).indentation();
     if (event->button() == Qt::LeftButton && x >= 0 && x < XMLItemDelegate::kTextIndent && r.node[side]) {
         Toggle(row, side);
         return;

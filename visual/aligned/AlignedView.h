@@ -69,6 +69,7 @@ private:
     bool m_active = false;
     bool m_dirty = true;
     bool m_mirroring = false;
+    int m_widest = 0;  // how far the items painted last reach, from their side's left edge
 };
 
 }  // namespace velmark
