@@ -155,7 +155,7 @@ DifferencesPanel::DifferencesPanel(DifferenceOverview& overview, QWidget* parent
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(true);
     const int ch = m_list->fontMetrics().averageCharWidth();
-    header->resizeSection(DifferenceTableModel::kKind, 13 * ch);
+    header->resizeSection(DifferenceTableModel::kKind, 16 * ch);
     header->resizeSection(DifferenceTableModel::kPath, 44 * ch);
     header->resizeSection(DifferenceTableModel::kLine, 24 * ch);
     layout->addWidget(m_list, 1);
