@@ -368,6 +368,19 @@ void TreeBuilder::KeepRuns(XMLNode& node, size_t depth)
     m_document->SetTextRuns(node, m_keptRuns);
 }
 
+char16_t* TreeBuilder::StoreText(const XMLNode& node, size_t depth, std::u16string_view text)
+{
+    // A long text of an element without children is one piece of what was collected: the
+    // collected string becomes the stored text, so the text is not held twice.
+    std::u16string& raw = m_texts[depth];
+    if (node.firstChild || m_nonBlankRuns[depth] != 1 || text.size() * sizeof(char16_t) <= StringPool::kLargeRequest
+        || text.data() < raw.data() || text.data() + text.size() > raw.data() + raw.size())
+        return m_document->pool.Copy(text);
+    const size_t start = static_cast<size_t>(text.data() - raw.data());
+    raw.resize(start + text.size());
+    return m_document->pool.Adopt(std::move(raw), start);
+}
+
 void TreeBuilder::FinishElement(OpenElement& open)
 {
     XMLNode& node = *open.node;
@@ -379,7 +392,7 @@ void TreeBuilder::FinishElement(OpenElement& open)
             return Fail(u"The text of an element is longer than 4294967295 characters");
         if (m_session.keepText) {
             m_version11Text = m_version11Text || NeedsVersion11(text);
-            node.text = m_document->pool.Copy(text);
+            node.text = StoreText(node, m_open.size() - 1, text);
         }
         node.textLength = static_cast<uint32_t>(text.size());
         HashOwnText(node, open.rule, text);
@@ -436,6 +449,10 @@ void TreeBuilder::EndDocument(int32_t line, int32_t column)
     m_column = column;
     if (m_elementCount >= 2)
         AddDocumentItem();
+    // Large scratch texts are not held through the comparison that follows.
+    for (std::u16string& t : m_texts)
+        if (t.capacity() > (1u << 20))
+            std::u16string().swap(t);
     m_document->elementCount = m_elementCount;
     m_document->lineCount = static_cast<uint32_t>(std::max(m_line, 0));
     // Every text the document holds went through this builder.

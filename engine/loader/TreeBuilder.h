@@ -80,6 +80,8 @@ private:
     std::u16string_view JoinedText(size_t depth);
     // Keeps the runs at `depth` as they stood in the mixed element `node`.
     void KeepRuns(XMLNode& node, size_t depth);
+    // Stores the element's text (at `depth`) in the document's pool.
+    char16_t* StoreText(const XMLNode& node, size_t depth, std::u16string_view text);
     void HashOwnText(XMLNode& node, const LoadRule& rule, std::u16string_view text);
     void AddDocumentItem();
     void AddNotice(std::u16string_view text, std::u16string_view caption);

@@ -24,7 +24,8 @@ void* StringPool::Carve(size_t bytes, size_t align)
         m_left = m_blocks.back().Size() - bytes;
         return m_blocks.back().Data();
     }
-    m_large.push_back(std::make_unique<std::byte[]>(bytes));
+    // Left uninitialised: the caller fills it, and its pages are touched once.
+    m_large.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
     return m_large.back().get();
 }
 
@@ -69,6 +70,12 @@ char16_t* StringPool::Concat(std::u16string_view a, std::u16string_view b)
     return p;
 }
 
+char16_t* StringPool::Adopt(std::u16string&& text, size_t start)
+{
+    m_adopted.push_back(std::make_unique<std::u16string>(std::move(text)));
+    return m_adopted.back()->data() + std::min(start, m_adopted.back()->size());
+}
+
 void StringPool::DiscardPages() noexcept
 {
     for (PageBlock& block : m_blocks)
@@ -83,6 +90,7 @@ void StringPool::Clear()
         m_spareFirst = std::move(m_blocks.front());
     m_blocks.clear();
     m_large.clear();
+    m_adopted.clear();
     m_cursor = nullptr;
     m_left = 0;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +35,10 @@ public:
     char16_t* Copy(std::u16string_view text);
     // A NUL-terminated string holding a then b.
     char16_t* Concat(std::u16string_view a, std::u16string_view b);
+    // Takes `text` over as storage of its own, its characters where they stand: a long text
+    // collected while loading is kept without a second copy. Its units from `start` on, up to
+    // its end (where a NUL stands), are the text; the pointer to them is returned.
+    char16_t* Adopt(std::u16string&& text, size_t start);
     void Clear();
     // Gives the pages of every block back to the system (see XMLTree::DiscardPages).
     void DiscardPages() noexcept;
@@ -50,6 +55,7 @@ private:
     PageBlock m_spareFirst;  // the first block, kept through Clear for the next document
     PageReserve* m_reserve = nullptr;
     std::vector<std::unique_ptr<std::byte[]>> m_large;
+    std::vector<std::unique_ptr<std::u16string>> m_adopted;
     std::byte* m_cursor = nullptr;
     size_t m_left = 0;
 };

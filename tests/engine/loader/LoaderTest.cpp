@@ -338,6 +338,36 @@ TEST(Loader, LongTextsAndAttributeListsAreKeptWhole)
     EXPECT_NE(a1->AttrHash(0), a2->AttrHash(0));
 }
 
+TEST(Loader, LongTextsKeepTheirExactTrimmedContent)
+{
+    // Long texts are trimmed and joined as short ones, whether or not they were kept as collected.
+    const std::string big(40000, 'x');
+    struct Case {
+        const char* why;
+        std::string content;
+        std::string expected;
+    } cases[] = {
+        {"plain", big + "y", big + "y"},
+        {"white space around", " \n\t" + big + "y \n ", big + "y"},
+        {"a comment before and a blank run", "<!-- c -->  \n" + big + "y\n", big + "y"},
+        {"a comment inside the run", "a <!-- c --> " + big, "a  " + big},
+        {"a run around a child", " a <k/> " + big + " ", "a" + big},
+        {"a CDATA section", "<![CDATA[ " + big + " ]]>  ", big},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto tree = LoadFromString("<r><t>" + c.content + "</t><u>" + c.content + "</u></r>");
+        ASSERT_NE(tree->root, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            const XMLNode* t = Child(tree->root, i);
+            ASSERT_NE(t->text, nullptr);
+            EXPECT_EQ(t->Text(), std::u16string(c.expected.begin(), c.expected.end()));
+            EXPECT_EQ(t->text[t->textLength], u'\0');
+        }
+        EXPECT_EQ(Child(tree->root, 0)->TextHash(0), Child(tree->root, 1)->TextHash(0));
+    }
+}
+
 TEST(Loader, ProgressCountsElementsAttributesAndText)
 {
     NameTable names;
