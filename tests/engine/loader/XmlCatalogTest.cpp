@@ -182,7 +182,8 @@ TEST(XmlCatalog, OfflineLeavesOutWhatNoCatalogNamesWithAWarning)
          u"http://example.invalid/order.dtd"},
         {"schema at a web address", kSchemaDocument, u"http://schemas.invalid/order.xsd"},
         {"external entity at a web address",
-         "<!DOCTYPE order [<!ENTITY e SYSTEM \"http://example.invalid/e.xml\">]><order>&e;</order>",
+         "<!DOCTYPE order [<!ELEMENT order (#PCDATA)><!ENTITY e SYSTEM \"http://example.invalid/e.xml\">]>"
+         "<order>&e;</order>",
          u"http://example.invalid/e.xml"},
     };
     for (const Case& c : cases) {
