@@ -1,12 +1,12 @@
 #include "visual/help/FolderProgram.h"
 
+#include "platform/RuntimeFolder.h"
 #include "platform/SystemError.h"
 #include "visual/help/Launch.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
-#include <QStandardPaths>
 
 #include <cerrno>
 
@@ -14,10 +14,12 @@ namespace velmark {
 
 QString FolderProgram::SocketPath()
 {
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
-        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return QDir(folder).filePath(QStringLiteral("Dorvane (64-bit)"));
+    // The folder program's own rule: only a folder private to this user, where nobody else could
+    // have put a socket of that name.
+    const std::string folder = PrivateRuntimeFolder(qgetenv("XDG_RUNTIME_DIR").constData());
+    if (folder.empty())
+        return {};
+    return QDir(QString::fromStdString(folder)).filePath(QStringLiteral("Dorvane (64-bit)"));
 }
 
 bool FolderProgram::StillStarting() const
