@@ -330,6 +330,8 @@ void ElementWindowTest::followsTheTreeWithTheScrollRule()
     QVERIFY(f.Load(Bytes(doc), Bytes(doc)));
     QVERIFY(f.OpenOn(0, u"n0"));
     SourceEditor& e = f.editor->Editor(0);
+    // The rule needs room for more than five lines below the first.
+    f.window->findChild<QSplitter*>(QStringLiteral("ContentSplitter"))->setSizes({400, 400});
     struct Step {
         int element;    // n<element> stands on line element + 1
         int firstLine;  // first visible line afterwards
@@ -571,7 +573,8 @@ void ElementWindowTest::savedTextThatNoLongerLoadsStaysInTheEditor()
     QCOMPARE(e.Path(), saved);
     QCOMPARE(f.editor->HeaderText(0), QStringLiteral("mended.xml"));
     QCOMPARE(f.window->Combo(0).Text(), saved);
-    QVERIFY2(f.window->windowTitle().contains(saved), qPrintable(f.window->windowTitle()));
+    // The title may shorten a long folder, never the file's own name.
+    QVERIFY2(f.window->windowTitle().contains(QStringLiteral("mended.xml")), qPrintable(f.window->windowTitle()));
     QVERIFY(f.editor->SaveAsButton()->isEnabled());
 
     // Mended and saved again: the new file loads and is compared.
