@@ -41,11 +41,14 @@ bool FillAddress(const QByteArray& path, sockaddr_un& address)
     return true;
 }
 
-// A name beside `path` for binding before the socket is made private and moved into place.
+// A short name in the folder of `path` for binding before the socket is made private and moved
+// into place: short, because a socket's whole path must fit its address (108 bytes).
 QByteArray TemporaryName(const QByteArray& path)
 {
     static std::atomic<unsigned> counter{0};
-    return path + ".new" + QByteArray::number(static_cast<qint64>(::getpid())) + "-" +
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash >= 0 ? path.left(slash + 1) : QByteArray();
+    return folder + ".s" + QByteArray::number(static_cast<qint64>(::getpid())) + "-" +
            QByteArray::number(counter.fetch_add(1));
 }
 
@@ -76,10 +79,13 @@ bool LocalRequestServer::ListenAt(const QString& path)
     }
     // Bound under another name, made private, then moved into place: no moment in which the
     // socket at `path` is open to others.
-    const QByteArray temporary = TemporaryName(native);
+    QByteArray temporary = TemporaryName(native);
     sockaddr_un bound{};
-    if (!FillAddress(temporary, bound))
-        return false;
+    if (!FillAddress(temporary, bound)) {
+        // A folder too long for the short name: bound in place (made private at once).
+        temporary = native;
+        FillAddress(temporary, bound);
+    }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return false;
