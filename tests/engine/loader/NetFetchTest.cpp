@@ -116,9 +116,10 @@ std::string HttpOk(const std::string& body)
 // Short limits for the duration of a test.
 class ShortLimits {
 public:
-    explicit ShortLimits(uint64_t maxBytes = 1 << 20) : m_saved(CurrentNetLimits())
+    explicit ShortLimits(uint64_t maxBytes = 1 << 20, uint32_t totalMilliseconds = 400)
+        : m_saved(CurrentNetLimits())
     {
-        SetNetLimits({2000, 400, maxBytes});
+        SetNetLimits({2000, totalMilliseconds, maxBytes});
     }
     ~ShortLimits() { SetNetLimits(m_saved); }
 
@@ -343,7 +344,8 @@ public:
 
 TEST(NetFetch, HttpsWithAVerifiedCertificate)
 {
-    ShortLimits limits;
+    // A handshake under a sanitizer on a busy machine can take longer than the plain tests' bound.
+    ShortLimits limits(1 << 20, 20000);
     LocalTlsServer server([](const std::string& request) {
         if (request.rfind("GET /doc.xml ", 0) == 0)
             return HttpOk("<!DOCTYPE r SYSTEM 'r.dtd'><r><a>&e;</a></r>");
