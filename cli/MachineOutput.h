@@ -2,6 +2,7 @@
 // The outputs for programs: one JSON document per call (its layout is cli/tarvex-result.schema.json
 // and the README), and JUnit XML with one test case per compared pair.
 #include "cli/Differences.h"
+#include "platform/JsonText.h"
 
 #include <string>
 #include <vector>
@@ -24,8 +25,7 @@ const char* StatusOf(const CallOutcome& outcome);
 std::string JsonDocument(const CallOutcome& outcome);
 std::string JunitDocument(const CallOutcome& outcome);
 
-// A JSON string literal of UTF-16 text (unpaired surrogates as \u escapes) or of UTF-8 text.
-std::string JsonString(std::u16string_view text);
+// A JSON string literal of UTF-8 text (the UTF-16 form is platform/JsonText.h's).
 std::string JsonString(std::string_view utf8);
 
 }  // namespace velmark

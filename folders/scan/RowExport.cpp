@@ -4,49 +4,11 @@
 #include <ctime>
 
 #include "folders/scan/PairComparer.h"
+#include "platform/JsonText.h"
 #include "platform/Utf.h"
 
 namespace velmark {
 namespace {
-
-// As tarvex writes strings: control, bidirectional and unpaired surrogate units as \uXXXX.
-std::string Json(std::u16string_view text)
-{
-    std::string out = "\"";
-    std::size_t plain = 0;
-    const auto flush = [&](std::size_t end) {
-        if (end > plain)
-            out += ToUtf8(text.substr(plain, end - plain));
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            ++i;
-            continue;
-        }
-        const bool lone = c >= 0xD800 && c <= 0xDFFF;
-        const bool reorders = c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
-                              (c >= 0x2066 && c <= 0x2069);
-        if (c >= 0x20 && c != u'"' && c != u'\\' && !(c >= 0x7F && c <= 0x9F) && !lone && !reorders)
-            continue;
-        flush(i);
-        switch (c) {
-        case u'"': out += "\\\""; break;
-        case u'\\': out += "\\\\"; break;
-        case u'\n': out += "\\n"; break;
-        case u'\r': out += "\\r"; break;
-        case u'\t': out += "\\t"; break;
-        default: {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", unsigned(c));
-            out += buffer;
-        }
-        }
-        plain = i + 1;
-    }
-    flush(text.size());
-    return out + "\"";
-}
 
 const char* Status(const ResultRow& row)
 {
@@ -79,7 +41,7 @@ std::string JsonLine(const ResultRow& row)
 {
     std::string out = "{\"version\": \"" + std::to_string(kRequiredTarvexVersion / 100) + "." +
                       std::to_string(kRequiredTarvexVersion % 100) + "\", ";
-    out += "\"first\": {\"file\": " + Json(row.Left()) + "}, \"second\": {\"file\": " + Json(row.Right()) + "}, ";
+    out += "\"first\": {\"file\": " + JsonString(row.Left()) + "}, \"second\": {\"file\": " + JsonString(row.Right()) + "}, ";
     out += "\"result\": " + std::to_string(row.result) + ", \"status\": \"" + Status(row) + "\"";
     if (const char* reason = Reason(row))
         out += std::string(", \"error\": \"") + reason + "\"";
