@@ -4,12 +4,16 @@
 #include "platform/MessageOutput.h"
 #include "visual/shell/DocumentFlow.h"
 #include "visual/shell/MainWindow.h"
+#include "visual/shell/ShellSession.h"
+#include "visual/shell/StartRequest.h"
+#include "visual/panes/TreePanes.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdio>
 
 namespace velmark::bench {
@@ -64,6 +68,27 @@ inline bool WaitIdle(DocumentFlow& flow)
     if (!flow.Idle())
         loop.exec();
     return flow.Idle();
+}
+
+// Opens A and B in `window`, waits for their first comparison, then times one Compare Files: the
+// yardstick the window benchmarks measure against. Negative, with the reason on standard error
+// under `name`, when the documents were not compared.
+inline double OpenAndTimeCompare(MainWindow& window, const QString& a, const QString& b, const char* name)
+{
+    window.Session().options.MessageBoxOutput = 0;
+    window.Session().options.ExpandDiff = 0;
+    window.Start(StartRequest::FromArguments({a.toStdU16String(), b.toStdU16String()}));
+    WaitIdle(window.Flow());
+    QApplication::processEvents();
+    if (!window.Panes().Compared()) {
+        std::fprintf(stderr, "%s: the documents were not compared\n", name);
+        return -1;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    window.Flow().CompareFilesCommand();
+    WaitIdle(window.Flow());
+    QApplication::processEvents();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace velmark::bench

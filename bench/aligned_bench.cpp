@@ -27,12 +27,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-void WaitIdle(velmark::MainWindow& window)
-{
-    velmark::bench::WaitIdle(window.Flow());
-    QApplication::processEvents();
-}
-
 // The last element of the first document, in document order, that differs from its partner or
 // has none.
 velmark::XMLNode* LastDifference(velmark::TreePanes& panes)
@@ -56,18 +50,9 @@ int main(int argc, char** argv)
         return 2;
     velmark::bench::BenchWindow bench;
     velmark::MainWindow& window = bench.Window();
-    window.Session().options.MessageBoxOutput = 0;
-    window.Session().options.ExpandDiff = 0;
-    window.Start(velmark::StartRequest::FromArguments({a.toStdU16String(), b.toStdU16String()}));
-    WaitIdle(window);
-    if (!window.Panes().Compared()) {
-        std::fprintf(stderr, "velmark_aligned_bench: the documents were not compared\n");
+    const double compare = velmark::bench::OpenAndTimeCompare(window, a, b, "velmark_aligned_bench");
+    if (compare < 0)
         return 1;
-    }
-    auto start = Clock::now();
-    window.Flow().CompareFilesCommand();
-    WaitIdle(window);
-    const double compare = Since(start);
     auto* action = window.findChild<QAction*>(QStringLiteral("ViewAligned"));
     auto* view = window.findChild<velmark::AlignedView*>();
     velmark::XMLNode* last = LastDifference(window.Panes());
@@ -76,7 +61,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    start = Clock::now();
+    auto start = Clock::now();
     action->setChecked(true);
     view->viewport()->repaint();
     const double switched = Since(start);

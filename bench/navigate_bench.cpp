@@ -27,12 +27,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-void WaitIdle(velmark::MainWindow& window)
-{
-    velmark::bench::WaitIdle(window.Flow());
-    QApplication::processEvents();
-}
-
 void SelectRoot(velmark::MainWindow& window)
 {
     velmark::XMLTreeView& left = window.Panes().Left();
@@ -67,18 +61,9 @@ int main(int argc, char** argv)
         return 2;
     velmark::bench::BenchWindow bench;
     velmark::MainWindow& window = bench.Window();
-    window.Session().options.MessageBoxOutput = 0;
-    window.Session().options.ExpandDiff = 0;
-    window.Start(velmark::StartRequest::FromArguments({a.toStdU16String(), b.toStdU16String()}));
-    WaitIdle(window);
-    if (!window.Panes().Compared()) {
-        std::fprintf(stderr, "velmark_navigate_bench: the documents were not compared\n");
+    const double compare = velmark::bench::OpenAndTimeCompare(window, a, b, "velmark_navigate_bench");
+    if (compare < 0)
         return 1;
-    }
-    auto start = Clock::now();
-    window.Flow().CompareFilesCommand();
-    WaitIdle(window);
-    const double compare = Since(start);
     auto* nav = window.findChild<velmark::NavigationFeature*>();
     if (!nav || !window.Panes().Compared()) {
         std::fprintf(stderr, "velmark_navigate_bench: no navigation after the comparison\n");
@@ -86,7 +71,7 @@ int main(int argc, char** argv)
     }
 
     SelectRoot(window);
-    start = Clock::now();
+    auto start = Clock::now();
     const int changed = StepAll(window, velmark::cmd::kNextDifference);
     const double nextChanged = Since(start);
     SelectRoot(window);

@@ -32,12 +32,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-void WaitIdle(velmark::MainWindow& window)
-{
-    velmark::bench::WaitIdle(window.Flow());
-    QApplication::processEvents();
-}
-
 // A "VmRSS:" or "VmHWM:" figure of this process, in KB.
 long StatusKb(const std::string& key)
 {
@@ -63,18 +57,9 @@ int main(int argc, char** argv)
         return 2;
     velmark::bench::BenchWindow bench;
     velmark::MainWindow& window = bench.Window();
-    window.Session().options.MessageBoxOutput = 0;
-    window.Session().options.ExpandDiff = 0;
-    window.Start(velmark::StartRequest::FromArguments({a.toStdU16String(), b.toStdU16String()}));
-    WaitIdle(window);
-    if (!window.Panes().Compared()) {
-        std::fprintf(stderr, "velmark_overview_bench: the documents were not compared\n");
+    const double compare = velmark::bench::OpenAndTimeCompare(window, a, b, "velmark_overview_bench");
+    if (compare < 0)
         return 1;
-    }
-    auto start = Clock::now();
-    window.Flow().CompareFilesCommand();
-    WaitIdle(window);
-    const double compare = Since(start);
     auto* overview = window.findChild<velmark::DifferenceOverview*>();
     auto* panel = window.findChild<velmark::DifferencesPanel*>();
     auto* action = window.findChild<QAction*>(QStringLiteral("ViewDifferencesPanel"));
@@ -88,7 +73,7 @@ int main(int argc, char** argv)
     const long peak = StatusKb("VmHWM:");
     const long before = StatusKb("VmRSS:");
 
-    start = Clock::now();
+    auto start = Clock::now();
     overview->Refresh();
     action->setChecked(true);
     QApplication::processEvents();
