@@ -6,10 +6,10 @@
 #include "cli/TerminalText.h"
 #include "library/Tarvex.h"
 #include "library/tarvex.h"
+#include "platform/Environment.h"
+#include "platform/FileFacts.h"
+#include "platform/Terminal.h"
 #include "platform/Utf.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -85,15 +85,13 @@ std::string ResultFileName(const std::string& result)
 // Which input the result document would replace (compared by device and inode), or null.
 const char* ResultReplacesInput(const CommandLine& line, const PairRequest& pair)
 {
-    struct stat target {};
-    if (pair.result.empty() || stat(ResultFileName(pair.result).c_str(), &target) != 0)
+    const auto target = pair.result.empty() ? std::nullopt : IdentifyFile(ResultFileName(pair.result));
+    if (!target)
         return nullptr;
     const std::pair<const std::string*, const char*> inputs[] = {
         {&pair.first, "the first XML file"}, {&pair.second, "the second XML file"}, {&line.settingsFile, "the settings file"}};
     for (const auto& [path, what] : inputs) {
-        struct stat input {};
-        if (!path->empty() && stat(path->c_str(), &input) == 0 && input.st_dev == target.st_dev
-            && input.st_ino == target.st_ino)
+        if (!path->empty() && IdentifyFile(*path) == target)
             return what;
     }
     return nullptr;
@@ -103,8 +101,7 @@ bool ColorWanted(CommandLine::Color color)
 {
     if (color != CommandLine::Color::Auto)
         return color == CommandLine::Color::Always;
-    const char* noColor = std::getenv("NO_COLOR");
-    return isatty(STDOUT_FILENO) && !(noColor && *noColor);
+    return StandardOutputIsTerminal() && EnvironmentValue("NO_COLOR").empty();
 }
 
 // A JSON document on one line: its line breaks and indentation lie outside every string (a
@@ -235,7 +232,7 @@ PairOutput ComparePair(Tarvex& tarvex, const CommandLine& line, const PairReques
     PairOutput output;
     const bool machine = line.format != CommandLine::Format::Text;
     const bool list = machine || line.show == CommandLine::Show::On
-        || (line.show == CommandLine::Show::Auto && !line.batch && pair.result.empty() && isatty(STDOUT_FILENO));
+        || (line.show == CommandLine::Show::Auto && !line.batch && pair.result.empty() && StandardOutputIsTerminal());
     DifferenceCollector collector(line.showIgnored);
     CallExtras extras;
     extras.settingsLines = line.settingsLines;

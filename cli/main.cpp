@@ -5,8 +5,8 @@
 #include "cli/Pairs.h"
 #include "library/Tarvex.h"
 #include "library/tarvex.h"
+#include "platform/Signals.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -48,7 +48,7 @@ int Run(const CommandLine& line)
 int main(int argc, char** argv)
 {
     // A file size limit makes a write fail with a message instead of ending the program.
-    std::signal(SIGXFSZ, SIG_IGN);
+    velmark::IgnoreFileSizeSignal();
     using velmark::CommandLine;
     const CommandLine line = velmark::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (line.action) {

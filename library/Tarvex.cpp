@@ -4,10 +4,9 @@
 #include "library/Arguments.h"
 #include "output/Output.h"
 #include "platform/Cores.h"
+#include "platform/FileFacts.h"
 #include "platform/Url.h"
 #include "platform/Utf.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <system_error>
@@ -26,10 +25,7 @@ constexpr uint64_t kParallelFloor = 64 * 1024;
 // The size of a regular file, or 0.
 uint64_t FileBytes(std::u16string_view path)
 {
-    struct stat st{};
-    if (::stat(NativeFromPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return 0;
-    return static_cast<uint64_t>(st.st_size);
+    return RegularFileSize(NativeFromPath(path)).value_or(0);
 }
 
 }  // namespace

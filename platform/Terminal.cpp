@@ -16,6 +16,11 @@ bool HasControllingTerminal()
     return true;
 }
 
+bool StandardOutputIsTerminal()
+{
+    return ::isatty(STDOUT_FILENO) == 1;
+}
+
 std::string ExecutableDir()
 {
     // readlink does not say whether it cut the name, so grow until it fits.

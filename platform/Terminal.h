@@ -12,6 +12,9 @@ namespace velmark {
 // one of its streams happens to be a terminal device it inherited.
 bool HasControllingTerminal();
 
+// True when standard output is a terminal device (it is not redirected to a file or a pipe).
+bool StandardOutputIsTerminal();
+
 // The folder holding the running executable (from /proc/self/exe), without a trailing
 // "/"; empty when it cannot be determined.
 std::string ExecutableDir();

@@ -1,6 +1,7 @@
 #include "engine/normalize/DateParser.h"
 
 #include "engine/UpperCase.h"
+#include "platform/Environment.h"
 
 #include <array>
 #include <bit>
@@ -460,8 +461,8 @@ DateOrder UserDateOrder()
 {
     static const DateOrder order = [] {
         for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
-            const char* value = std::getenv(name);
-            if (value != nullptr && *value != '\0')
+            const std::string value = EnvironmentValue(name);
+            if (!value.empty())
                 return DateOrderOfLocale(value);
         }
         return DateOrderOfLocale("");

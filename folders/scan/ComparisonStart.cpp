@@ -1,12 +1,9 @@
 #include "folders/scan/ComparisonStart.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/FileFacts.h"
 #include "platform/SystemError.h"
 #include "platform/Utf.h"
 
@@ -38,19 +35,7 @@ std::unique_ptr<Path> Prepare(const std::u16string& field, bool useUnc, MessageR
 // Opened without blocking, so a FIFO cannot hold the start.
 int OptionsFileError(const std::u16string& path)
 {
-    const int fd = ::open(NativeFromPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    struct stat info{};
-    int error = 0;
-    if (::fstat(fd, &info) != 0)
-        error = errno;
-    else if (S_ISDIR(info.st_mode))
-        error = EISDIR;
-    else if (!S_ISREG(info.st_mode))
-        error = EINVAL;
-    ::close(fd);
-    return error;
+    return RegularFileOpenError(NativeFromPath(path));
 }
 
 }  // namespace

@@ -1,11 +1,8 @@
 #include "folders/scan/TestLog.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 
+#include "platform/FileFacts.h"
 #include "platform/SystemError.h"
 #include "platform/Utf.h"
 
@@ -22,19 +19,7 @@ std::string TestLogLine(const FolderTotals& totals)
 bool PrintLogFile(const FolderTotals& totals, MessageRouter& router, const std::string& path)
 {
     const std::string line = TestLogLine(totals);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-    int error = fd < 0 ? errno : 0;
-    for (std::size_t done = 0; error == 0 && done < line.size();) {
-        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-        if (n > 0)
-            done += static_cast<std::size_t>(n);
-        else if (n == 0)
-            error = EIO;
-        else if (errno != EINTR)
-            error = errno;
-    }
-    if (fd >= 0 && ::close(fd) != 0 && error == 0)
-        error = errno;
+    const int error = AppendToFile(path, line);
     if (error == 0)
         return true;
     ShowSystemError(router, u"PrintLogFile", FromUtf8(path), error);

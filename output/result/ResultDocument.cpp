@@ -7,13 +7,12 @@
 #include "output/XmlWriter.h"
 #include "output/result/ResultWalks.h"
 #include "platform/ByteSink.h"
+#include "platform/FileFacts.h"
 #include "platform/SystemError.h"
 #include "platform/TextWriter.h"
 #include "platform/Utf.h"
 
 #include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace velmark {
 
@@ -34,25 +33,6 @@ void WriteReportComment(TextWriter& out, std::u16string_view report)
     out.Write(report.substr(start));
     if (!report.empty() && report.back() == u'-') out.Write(u" ");
     out.Write(u"-->\n");
-}
-
-// Why `path` cannot be created or replaced, as an errno value; 0 when it can.
-int CreationError(const std::string& path)
-{
-    struct stat info {};
-    // A symbolic link is replaced, not written through: its target's permissions do not matter.
-    if (::lstat(path.c_str(), &info) == 0) {
-        if (S_ISLNK(info.st_mode)) return 0;
-        if (S_ISDIR(info.st_mode)) return EISDIR;
-        // A file that may not be written is not replaced behind its owner's back.
-        if (::access(path.c_str(), W_OK) != 0) return errno;
-    } else if (errno != ENOENT) {
-        return errno;
-    }
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) return errno;
-    return 0;
 }
 
 // The white space a mixed element's runs keep around their pieces may hold control characters
@@ -162,7 +142,7 @@ bool ResultDocument::SaveToFile(std::u16string_view path, const ResultRequest& r
 {
     const std::u16string name = ResultPath(path);
     const std::string file = ToUtf8(name);
-    if (const int error = CreationError(file); error != 0) {
+    if (const int error = ReplacementError(file); error != 0) {
         ShowSystemError(router, location, name, error);
         return false;
     }

@@ -3,6 +3,7 @@
 #include "engine/rules/Condition.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePages.h"
+#include "platform/FileFacts.h"
 #include "platform/Utf.h"
 #include "tools/xml2csv/CsvField.h"
 #include "tools/xml2csv/FieldFile.h"
@@ -26,8 +27,6 @@
 #include <cstring>
 #include <memory>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace velmark::xml2csv {
 namespace {
@@ -328,14 +327,13 @@ std::unique_ptr<SAX2XMLReader> MakeReader(const Options& o)
 // another spelling of the path), or null.
 const char* OutputReplacesInput(const Options& options)
 {
-    struct stat target {};
-    if (::stat(options.csvPath.c_str(), &target) != 0)
+    const auto target = IdentifyFile(options.csvPath);
+    if (!target)
         return nullptr;
     const std::pair<const std::string*, const char*> inputs[] = {{&options.xmlPath, "the XML file"},
                                                                  {&options.fieldPath, "the field file"}};
     for (const auto& [path, what] : inputs) {
-        struct stat input {};
-        if (::stat(path->c_str(), &input) == 0 && input.st_dev == target.st_dev && input.st_ino == target.st_ino)
+        if (IdentifyFile(*path) == target)
             return what;
     }
     return nullptr;
@@ -397,8 +395,8 @@ ConvertResult Run(const Options& options)
         result.error = options.fieldPath + ": " + fieldFile.error;
         return result;
     }
-    if (::access(options.xmlPath.c_str(), R_OK) != 0) {
-        result.error = "cannot read " + options.xmlPath + ": " + std::strerror(errno);
+    if (const int error = ReadAccessError(options.xmlPath); error != 0) {
+        result.error = "cannot read " + options.xmlPath + ": " + std::strerror(error);
         return result;
     }
     if (const char* input = OutputReplacesInput(options)) {

@@ -1,39 +1,17 @@
 #include "tools/xml2csv/OutputFile.h"
 
-#include <csignal>
-#include <cstring>
-
-#include <unistd.h>
+#include "platform/Signals.h"
 
 namespace velmark::xml2csv {
 namespace {
 
 constexpr size_t kBlock = 1 << 20;
 
-// The temporary file being written, for a signal handler (one OutputFile at a time writes).
-char g_unfinished[4096];
-volatile sig_atomic_t g_hasUnfinished = 0;
-
-void Remember(const std::string& path)
-{
-    g_hasUnfinished = 0;
-    if (!path.empty() && path.size() < sizeof g_unfinished) {
-        std::memcpy(g_unfinished, path.c_str(), path.size() + 1);
-        g_hasUnfinished = 1;
-    }
-}
-
 }  // namespace
-
-void RemoveUnfinishedOutput()
-{
-    if (g_hasUnfinished)
-        ::unlink(g_unfinished);
-}
 
 OutputFile::~OutputFile()
 {
-    g_hasUnfinished = 0;
+    ForgetUnfinishedFile();
 }
 
 bool OutputFile::Open(const std::string& path, std::string& error)
@@ -43,7 +21,7 @@ bool OutputFile::Open(const std::string& path, std::string& error)
         error = opened.message;
         return false;
     }
-    Remember(m_file.TemporaryPath());
+    RememberUnfinishedFile(m_file.TemporaryPath());
     m_buffer.reserve(kBlock);
     return true;
 }
@@ -57,7 +35,7 @@ bool OutputFile::Write(std::string_view bytes, std::string& error)
 bool OutputFile::Flush(std::string& error)
 {
     if (!m_file.Write(m_buffer)) {
-        g_hasUnfinished = 0;
+        ForgetUnfinishedFile();
         error = m_file.Failure().message;
         return false;
     }
@@ -69,7 +47,7 @@ bool OutputFile::Commit(std::string& error)
 {
     if (!Flush(error))
         return false;
-    g_hasUnfinished = 0;
+    ForgetUnfinishedFile();
     const IoResult committed = m_file.Commit();
     if (!committed.Ok()) {
         error = committed.message;

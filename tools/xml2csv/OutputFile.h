@@ -1,16 +1,14 @@
 #pragma once
 // The CSV file, written in large pieces through the project's atomic replacement
 // (platform/AtomicFile.h): nobody sees it half written, and a failed or stopped conversion
-// leaves the old file as it was.
+// leaves the old file as it was. The temporary file being written is the one a stop signal
+// removes (platform/Signals.h).
 #include "platform/AtomicFile.h"
 
 #include <string>
 #include <string_view>
 
 namespace velmark::xml2csv {
-
-// Removes the temporary file of the OutputFile being written, if any; safe in a signal handler.
-void RemoveUnfinishedOutput();
 
 class OutputFile {
 public:
