@@ -6,7 +6,7 @@
 //                                       are compared at once
 //   quarnelpro --help | --version       the usage text or the version, without a window
 #include "platform/Utf.h"
-#include "visual/help/TipDialog.h"
+#include "visual/helptools/TipDialog.h"
 #include "visual/shell/MainWindow.h"
 #include "visual/shell/StartRequest.h"
 

@@ -4,13 +4,13 @@
 // its text, key and start state.
 #include "ShellFixture.h"
 
-#include "visual/help/FolderProgram.h"
 #include "visual/help/Help.h"
 #include "visual/help/HelpKey.h"
 #include "visual/help/HelpWindow.h"
 #include "visual/help/Launch.h"
-#include "visual/help/TipDialog.h"
-#include "visual/help/Tips.h"
+#include "visual/helptools/FolderProgram.h"
+#include "visual/helptools/TipDialog.h"
+#include "visual/helptools/Tips.h"
 #include "visual/shell/CommandIds.h"
 #include "visual/shell/CommandTable.h"
 

@@ -12,7 +12,7 @@ void InstallNavigation(MainWindow& window);
 void InstallDialogs(MainWindow& window);
 // The XML element window below the panes (visual/editor).
 void InstallElementWindow(MainWindow& window);
-// Help, Tip of the Day, About, XML to CSV, the web pages and Compare Folders (visual/help).
+// Help, Tip of the Day, About, XML to CSV, the web pages and Compare Folders (visual/helptools).
 void InstallHelpAndTools(MainWindow& window);
 // The aligned view, the overview strips beside the panes, the connectors between them and the
 // Differences panel (visual/aligned, visual/overview); after the element window took its place.

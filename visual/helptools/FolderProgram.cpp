@@ -1,4 +1,4 @@
-#include "visual/help/FolderProgram.h"
+#include "visual/helptools/FolderProgram.h"
 
 #include "platform/RuntimeFolder.h"
 #include "platform/SystemError.h"

@@ -1,6 +1,6 @@
-#include "visual/help/TipDialog.h"
+#include "visual/helptools/TipDialog.h"
 
-#include "visual/help/Tips.h"
+#include "visual/helptools/Tips.h"
 #include "visual/shell/MainWindow.h"
 #include "visual/shell/ShellSession.h"
 

@@ -1,4 +1,4 @@
-#include "visual/help/AboutBox.h"
+#include "visual/helptools/AboutBox.h"
 
 #include <QMessageBox>
 #include <QtGlobal>

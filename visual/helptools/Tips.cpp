@@ -1,4 +1,4 @@
-#include "visual/help/Tips.h"
+#include "visual/helptools/Tips.h"
 
 namespace velmark {
 namespace {
