@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "cli/OptionTable.h"
 
 #include "library/tarvex.h"
 
@@ -31,12 +32,13 @@ CommandLine UsageError(std::string error)
     return line;
 }
 
-// An option that takes a value, given as "--name VALUE", "--name=VALUE", "-x VALUE" or "-xVALUE".
+// Whether `argument` spells an option that takes a value ("--name VALUE", "--name=VALUE",
+// "-x VALUE" or "-xVALUE"); the value is taken into `value` (moving i past a separate one),
+// `missing` set when nothing follows.
 bool TakeValue(const std::vector<std::string>& arguments, size_t& i, std::string_view shortName,
                std::string_view longName, std::string& value, bool& missing)
 {
     const std::string& argument = arguments[i];
-    std::string_view rest;
     if (argument == longName || (!shortName.empty() && argument == shortName)) {
         if (i + 1 >= arguments.size()) {
             missing = true;
@@ -55,6 +57,176 @@ bool TakeValue(const std::vector<std::string>& arguments, size_t& i, std::string
         return true;
     }
     return false;
+}
+
+// Whether arguments[i] spells `row`, with its value in `value`.
+bool Matches(const OptionRow& row, const std::vector<std::string>& arguments, size_t& i, OptionValue& value,
+             bool& missing)
+{
+    const std::string& argument = arguments[i];
+    value.argument = argument;
+    switch (row.takes) {
+    case Takes::Nothing:
+        return argument == row.longName || (!row.shortName.empty() && argument == row.shortName);
+    case Takes::EqualsValue:
+        if (argument == row.longName)
+            return true;
+        if (argument.size() <= row.longName.size() || argument.compare(0, row.longName.size(), row.longName) != 0
+            || argument[row.longName.size()] != '=')
+            return false;
+        value.text = argument.substr(row.longName.size() + 1);
+        value.given = true;
+        return true;
+    case Takes::Value:
+        value.given = true;
+        return TakeValue(arguments, i, row.shortName, row.longName, value.text, missing);
+    }
+    return false;
+}
+
+std::string SetAction(CommandLine& line, CommandLine::Action action)
+{
+    line.action = action;
+    return {};
+}
+
+std::string SetColor(CommandLine& line, const OptionRow&, const OptionValue& value)
+{
+    const std::string when = value.given ? value.text : "always";
+    if (when == "auto")
+        line.color = CommandLine::Color::Auto;
+    else if (when == "always")
+        line.color = CommandLine::Color::Always;
+    else if (when == "never")
+        line.color = CommandLine::Color::Never;
+    else
+        return "option --color takes auto, always or never, not '" + when + "'";
+    return {};
+}
+
+std::string SetPairs(CommandLine& line, const OptionRow&, const OptionValue& value)
+{
+    if (value.text.empty())
+        return "option --pairs needs a file of pairs, or - for standard input";
+    line.pairs = true;
+    line.pairsFile = value.text;
+    return {};
+}
+
+std::string SetFormat(CommandLine& line, const OptionRow&, const OptionValue& value)
+{
+    if (value.text == "text")
+        line.format = CommandLine::Format::Text;
+    else if (value.text == "json")
+        line.format = CommandLine::Format::Json;
+    else if (value.text == "junit")
+        line.format = CommandLine::Format::Junit;
+    else
+        return "unknown format '" + value.text + "': text, json or junit";
+    return {};
+}
+
+std::string SetKind(CommandLine& line, const OptionRow&, const OptionValue& value)
+{
+    line.outputKind = OutputKindOf(value.text);
+    return line.outputKind == 0 ? "unknown result kind '" + value.text + "'" : std::string();
+}
+
+std::string SetSettingsFile(CommandLine& line, const OptionRow&, const OptionValue& value)
+{
+    if (value.text.empty())
+        return "option " + std::string(value.argument) + " needs a settings file";
+    line.settingsFile = value.text;
+    return {};
+}
+
+using Row = OptionRow;
+using Line = CommandLine;
+constexpr std::string_view kNeedsValue = "needs a value";
+
+// Tried in this order; the first row that matches takes the argument.
+const OptionRow kOptions[] = {
+    {"-h", "--help", Takes::Nothing, [](Line& l, const Row&, const OptionValue&) { return SetAction(l, Line::Action::Help); }},
+    {"-V", "--version", Takes::Nothing, [](Line& l, const Row&, const OptionValue&) { return SetAction(l, Line::Action::Version); }},
+    {"-b", "--batch", Takes::Nothing, [](Line& l, const Row&, const OptionValue&) { l.batch = true; return std::string(); }},
+    {"-l", "--log", Takes::Nothing, [](Line& l, const Row&, const OptionValue&) { l.log = true; return std::string(); }},
+    {"-r", "--result-code", Takes::Nothing, [](Line& l, const Row&, const OptionValue&) { l.libraryCode = true; return std::string(); }},
+    {"", "--show", Takes::Nothing, [](Line& l, const Row&, const OptionValue&) { l.show = Line::Show::On; return std::string(); }},
+    {"", "--no-show", Takes::Nothing, [](Line& l, const Row&, const OptionValue&) { l.show = Line::Show::Off; return std::string(); }},
+    {"", "--show-ignored", Takes::Nothing,
+     [](Line& l, const Row&, const OptionValue&) { l.show = Line::Show::On; l.showIgnored = true; return std::string(); }},
+    {"", "--color", Takes::EqualsValue, SetColor},
+    {"-z", "--null", Takes::Nothing, [](Line& l, const Row&, const OptionValue&) { l.zeroTerminated = true; return std::string(); }},
+    {"", "--pairs", Takes::Value, SetPairs, {}, "needs a file of pairs, or - for standard input"},
+    {"-f", "--format", Takes::Value, SetFormat, {}, "needs a format"},
+    // The comparison options: each stands for settings-file lines.
+    {"", "--ignore-order", Takes::Nothing, AddSettingsLines, "IgnoreOrderElements=1"},
+    {"", "--keep-order", Takes::Nothing, AddSettingsLines, "IgnoreOrderElements=0"},
+    {"", "--ignore-whitespace", Takes::Nothing, AddSettingsLines, "IgnoreWhitespaces=1"},
+    {"", "--ignore-case", Takes::Nothing, AddSettingsLines, "CaseSensitive=0"},
+    {"", "--ignore-namespaces", Takes::Nothing, AddSettingsLines, "IgnoreNamespaces=1"},
+    {"", "--ignore-attributes", Takes::Nothing, AddSettingsLines, "IgnoreAttributes=1"},
+    {"", "--ignore-content", Takes::Nothing, AddSettingsLines, "IgnoreValues=1"},
+    {"", "--offline", Takes::Nothing, AddSettingsLines, "OfflineMode=1"},
+    {"", "--network", Takes::Nothing, AddSettingsLines, "OfflineMode=0"},
+    {"", "--no-schema", Takes::Nothing, AddSettingsLines, "DoSchema=0"},
+    {"", "--normalize-numbers", Takes::EqualsValue, NormalizeNumbers},
+    {"", "--normalize-dates", Takes::EqualsValue, NormalizeDates},
+    {"", "--level", Takes::Value, CompareLevel, {}, kNeedsValue},
+    {"", "--ignore", Takes::Value, IgnoreElement, {}, kNeedsValue},
+    {"", "--key", Takes::Value, KeyAttribute, {}, kNeedsValue},
+    {"", "--key-element", Takes::Value, KeyElement, {}, kNeedsValue},
+    {"", "--encoding", Takes::Value, ResultEncoding, {}, kNeedsValue},
+    {"", "--validation", Takes::Value, SchemaValidation, {}, kNeedsValue},
+    {"-k", "--kind", Takes::Value, SetKind, {}, "needs a result kind"},
+    {"-s", "--settings", Takes::Value, SetSettingsFile, {}, "needs a settings file"},
+};
+
+// Applies the option at arguments[i] (moving i past its value); false with `error` set when it
+// is unknown or its value is missing or refused.
+bool ApplyOption(const std::vector<std::string>& arguments, size_t& i, CommandLine& line, std::string& error)
+{
+    for (const OptionRow& row : kOptions) {
+        OptionValue value;
+        bool missing = false;
+        if (!Matches(row, arguments, i, value, missing))
+            continue;
+        if (missing)
+            error = "option " + arguments[i] + " " + std::string(row.missing);
+        else
+            error = row.apply(line, row, value);
+        return error.empty();
+    }
+    error = "unknown option '" + arguments[i] + "'";
+    return false;
+}
+
+// What the files of the command line mean, once every option is read.
+CommandLine WithFiles(CommandLine line, const std::vector<std::string>& files)
+{
+    if (line.pairs) {
+        if (!files.empty())
+            return UsageError("with --pairs the files come from the list, not from the command line");
+        if (line.format == CommandLine::Format::Junit)
+            return UsageError("--format junit gives one document per run; with --pairs use json or text");
+        if (line.libraryCode)
+            return UsageError("--result-code gives the code of one call; with --pairs the exit status is 0, 1 or 2");
+        return line;
+    }
+    if (line.zeroTerminated)
+        return UsageError("option -z belongs to --pairs");
+    if (files.size() < 2)
+        return UsageError("two XML files are needed");
+    if (files.size() > 3)
+        return UsageError("too many files: give FIRST SECOND and at most one RESULT");
+    line.first = files[0];
+    line.second = files[1];
+    if (files.size() == 3) {
+        if (files[2].empty())
+            return UsageError("the name of the result document (RESULT) is empty");
+        line.result = files[2];
+    }
+    return line;
 }
 
 }  // namespace
@@ -84,97 +256,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             files.push_back(argument);
             continue;
         }
-        std::string value;
-        bool missing = false;
         if (argument == "--") {
             optionsEnded = true;
-        } else if (argument == "-h" || argument == "--help") {
-            line.action = CommandLine::Action::Help;
-            return line;
-        } else if (argument == "-V" || argument == "--version") {
-            line.action = CommandLine::Action::Version;
-            return line;
-        } else if (argument == "-b" || argument == "--batch") {
-            line.batch = true;
-        } else if (argument == "-l" || argument == "--log") {
-            line.log = true;
-        } else if (argument == "-r" || argument == "--result-code") {
-            line.libraryCode = true;
-        } else if (argument == "--show") {
-            line.show = CommandLine::Show::On;
-        } else if (argument == "--no-show") {
-            line.show = CommandLine::Show::Off;
-        } else if (argument == "--show-ignored") {
-            line.show = CommandLine::Show::On;
-            line.showIgnored = true;
-        } else if (argument == "--color" || argument.rfind("--color=", 0) == 0) {
-            const std::string when = argument == "--color" ? "always" : argument.substr(8);
-            if (when == "auto")
-                line.color = CommandLine::Color::Auto;
-            else if (when == "always")
-                line.color = CommandLine::Color::Always;
-            else if (when == "never")
-                line.color = CommandLine::Color::Never;
-            else
-                return UsageError("option --color takes auto, always or never, not '" + when + "'");
-        } else if (argument == "-z" || argument == "--null") {
-            line.zeroTerminated = true;
-        } else if (TakeValue(arguments, i, "", "--pairs", value, missing)) {
-            if (missing || value.empty())
-                return UsageError("option --pairs needs a file of pairs, or - for standard input");
-            line.pairs = true;
-            line.pairsFile = value;
-        } else if (TakeValue(arguments, i, "-f", "--format", value, missing)) {
-            if (missing)
-                return UsageError("option " + argument + " needs a format");
-            if (value == "text")
-                line.format = CommandLine::Format::Text;
-            else if (value == "json")
-                line.format = CommandLine::Format::Json;
-            else if (value == "junit")
-                line.format = CommandLine::Format::Junit;
-            else
-                return UsageError("unknown format '" + value + "': text, json or junit");
-        } else if (const int taken = TakeComparisonOption(arguments, i, line.settingsLines, line.error)) {
-            if (taken < 0)
-                return UsageError(line.error);
-        } else if (TakeValue(arguments, i, "-k", "--kind", value, missing)) {
-            if (missing)
-                return UsageError("option " + argument + " needs a result kind");
-            line.outputKind = OutputKindOf(value);
-            if (line.outputKind == 0)
-                return UsageError("unknown result kind '" + value + "'");
-        } else if (TakeValue(arguments, i, "-s", "--settings", value, missing)) {
-            if (missing || value.empty())
-                return UsageError("option " + argument + " needs a settings file");
-            line.settingsFile = value;
-        } else {
-            return UsageError("unknown option '" + argument + "'");
+            continue;
         }
+        std::string error;
+        if (!ApplyOption(arguments, i, line, error))
+            return UsageError(error);
+        if (line.action != CommandLine::Action::Compare)
+            return line;
     }
-    if (line.pairs) {
-        if (!files.empty())
-            return UsageError("with --pairs the files come from the list, not from the command line");
-        if (line.format == CommandLine::Format::Junit)
-            return UsageError("--format junit gives one document per run; with --pairs use json or text");
-        if (line.libraryCode)
-            return UsageError("--result-code gives the code of one call; with --pairs the exit status is 0, 1 or 2");
-        return line;
-    }
-    if (line.zeroTerminated)
-        return UsageError("option -z belongs to --pairs");
-    if (files.size() < 2)
-        return UsageError("two XML files are needed");
-    if (files.size() > 3)
-        return UsageError("too many files: give FIRST SECOND and at most one RESULT");
-    line.first = files[0];
-    line.second = files[1];
-    if (files.size() == 3) {
-        if (files[2].empty())
-            return UsageError("the name of the result document (RESULT) is empty");
-        line.result = files[2];
-    }
-    return line;
+    return WithFiles(std::move(line), files);
 }
 
 std::string UsageText()

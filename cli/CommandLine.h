@@ -49,12 +49,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 // "changed", "deleted", "deleted-and-changed", "report"); 0 for anything else.
 uint32_t OutputKindOf(const std::string& text);
 
-// Takes the comparison option at arguments[i] (and its value, moving i past it) and appends
-// its settings-file lines to `lines`. Returns 0 when arguments[i] is not a comparison option,
-// 1 when it was taken, -1 with `error` set when its value is missing or not valid.
-int TakeComparisonOption(const std::vector<std::string>& arguments, size_t& i, std::string& lines,
-                         std::string& error);
-
 // The text of --help.
 std::string UsageText();
 

@@ -1,6 +1,6 @@
 // The comparison options of the command line, each turned into the settings-file lines that
 // set the same: the library reads them after the settings file, with the same reader.
-#include "cli/CommandLine.h"
+#include "cli/OptionTable.h"
 
 #include "platform/Encoding.h"
 #include "platform/Utf.h"
@@ -10,24 +10,6 @@
 
 namespace velmark {
 namespace {
-
-struct Switch {
-    std::string_view option;
-    std::string_view line;
-};
-
-constexpr std::array<Switch, 10> kSwitches = {{
-    {"--ignore-order", "IgnoreOrderElements=1"},
-    {"--keep-order", "IgnoreOrderElements=0"},
-    {"--ignore-whitespace", "IgnoreWhitespaces=1"},
-    {"--ignore-case", "CaseSensitive=0"},
-    {"--ignore-namespaces", "IgnoreNamespaces=1"},
-    {"--ignore-attributes", "IgnoreAttributes=1"},
-    {"--ignore-content", "IgnoreValues=1"},
-    {"--offline", "OfflineMode=1"},
-    {"--network", "OfflineMode=0"},
-    {"--no-schema", "DoSchema=0"},
-}};
 
 // A value becomes part of a settings line: nothing in it may end the line, start a comment or
 // move the value's start.
@@ -59,12 +41,6 @@ std::string ListPath(std::string_view path)
         }
     }
     return out;
-}
-
-int Fail(std::string& error, std::string text)
-{
-    error = std::move(text);
-    return -1;
 }
 
 // --ignore PATH[/text()][@ATTR,...|@*]: the whole element; its content; all its attributes or
@@ -115,102 +91,97 @@ bool IgnoreLine(std::string_view rule, std::string& line)
 
 }  // namespace
 
-int TakeComparisonOption(const std::vector<std::string>& arguments, size_t& i, std::string& lines,
-                         std::string& error)
+std::string AddSettingsLines(CommandLine& line, const OptionRow& row, const OptionValue&)
 {
-    const std::string& argument = arguments[i];
-    for (const Switch& entry : kSwitches) {
-        if (argument == entry.option) {
-            lines += std::string(entry.line) + "\n";
-            return 1;
+    line.settingsLines += std::string(row.lines) + "\n";
+    return {};
+}
+
+std::string NormalizeNumbers(CommandLine& line, const OptionRow&, const OptionValue& value)
+{
+    const std::string& given = value.text;
+    if (value.given
+        && (given.empty() || given.size() > 2 || given.find_first_not_of("0123456789") != std::string::npos
+            || std::stoi(given) > 10))
+        return "option --normalize-numbers takes a number of decimals from 0 to 10, not '" + given + "'";
+    line.settingsLines += "NormalizeNumber=1\n";
+    if (value.given)
+        line.settingsLines += "DecimalPlaces=" + given + "\n";
+    return {};
+}
+
+std::string NormalizeDates(CommandLine& line, const OptionRow&, const OptionValue& value)
+{
+    const std::string mode = value.given ? value.text : "both";
+    const char* number = mode == "both" ? "1" : mode == "date" ? "2" : mode == "time" ? "3" : nullptr;
+    if (!number)
+        return "option --normalize-dates takes date, time or both, not '" + value.text + "'";
+    line.settingsLines += std::string("NormalizeDate=") + number + "\n";
+    return {};
+}
+
+std::string CompareLevel(CommandLine& line, const OptionRow&, const OptionValue& value)
+{
+    static constexpr std::array<std::string_view, 4> kLevels = {"strict", "fast", "normal", "full"};
+    for (size_t level = 0; level < kLevels.size(); ++level) {
+        if (value.text == kLevels[level] || value.text == std::to_string(level)) {
+            line.settingsLines += "CompareLevel=" + std::to_string(level) + "\n";
+            return {};
         }
     }
-    // Options that may carry "=VALUE".
-    const size_t equals = argument.find('=');
-    const std::string name = argument.substr(0, equals);
-    const bool hasValue = equals != std::string::npos;
-    const std::string given = hasValue ? argument.substr(equals + 1) : std::string();
-    if (name == "--normalize-numbers") {
-        lines += "NormalizeNumber=1\n";
-        if (hasValue) {
-            if (given.empty() || given.size() > 2 || given.find_first_not_of("0123456789") != std::string::npos
-                || std::stoi(given) > 10)
-                return Fail(error, "option --normalize-numbers takes a number of decimals from 0 to 10, not '" + given + "'");
-            lines += "DecimalPlaces=" + given + "\n";
-        }
-        return 1;
-    }
-    if (name == "--normalize-dates") {
-        const std::string mode = hasValue ? given : "both";
-        const char* value = mode == "both" ? "1" : mode == "date" ? "2" : mode == "time" ? "3" : nullptr;
-        if (!value)
-            return Fail(error, "option --normalize-dates takes date, time or both, not '" + given + "'");
-        lines += std::string("NormalizeDate=") + value + "\n";
-        return 1;
-    }
-    // Options with a value, as "--name VALUE" or "--name=VALUE".
-    static constexpr std::array<std::string_view, 6> kWithValue = {"--level", "--ignore", "--key", "--key-element",
-                                                                   "--encoding", "--validation"};
-    bool known = false;
-    for (const std::string_view option : kWithValue)
-        known = known || name == option;
-    if (!known)
-        return 0;
-    std::string value = given;
-    if (!hasValue) {
-        if (i + 1 >= arguments.size())
-            return Fail(error, "option " + name + " needs a value");
-        value = arguments[++i];
-    }
-    if (name == "--level") {
-        static constexpr std::array<std::string_view, 4> kLevels = {"strict", "fast", "normal", "full"};
-        for (size_t level = 0; level < kLevels.size(); ++level) {
-            if (value == kLevels[level] || value == std::to_string(level)) {
-                lines += "CompareLevel=" + std::to_string(level) + "\n";
-                return 1;
-            }
-        }
-        return Fail(error, "option --level takes strict, fast, normal or full, not '" + value + "'");
-    }
-    if (name == "--validation") {
-        // SchemaValidation: 0 auto, 1 never, 2 always.
-        const char* number = value == "auto" ? "0" : value == "never" ? "1" : value == "always" ? "2" : nullptr;
-        if (!number)
-            return Fail(error, "option --validation takes never, auto or always, not '" + value + "'");
-        lines += std::string("SchemaValidation=") + number + "\n";
-        return 1;
-    }
-    if (name == "--ignore") {
-        std::string line;
-        if (!IgnoreLine(value, line))
-            return Fail(error, "option --ignore takes ELEMENT or a path like catalog/book/price, optionally "
-                               "followed by /text() and by @* or @NAME,NAME; not '" + value + "'");
-        lines += line + "\n";
-        return 1;
-    }
-    if (name == "--key") {
-        const size_t at = value.rfind('@');
-        const std::string path = at == std::string::npos ? std::string() : ListPath(value.substr(0, at));
-        const std::string attribute = at == std::string::npos ? std::string() : value.substr(at + 1);
-        if (path.empty() || !SafeInLine(path) || !SafeInLine(attribute) || (path + attribute).find('|') != std::string::npos)
-            return Fail(error, "option --key takes ELEMENT@ATTRIBUTE (the element may be a path), not '" + value + "'");
-        lines += "KeyAttribute=" + path + "|" + attribute + "\n";
-        return 1;
-    }
-    if (name == "--key-element") {
-        const std::string path = ListPath(value);
-        if (path.empty() || !SafeInLine(path) || path.find('>') == std::string::npos)
-            return Fail(error, "option --key-element takes ELEMENT/CHILD (the element may be a path), not '" + value + "'");
-        lines += "KeyElement=" + path + "\n";
-        return 1;
-    }
-    // --encoding
+    return "option --level takes strict, fast, normal or full, not '" + value.text + "'";
+}
+
+std::string SchemaValidation(CommandLine& line, const OptionRow&, const OptionValue& value)
+{
+    // SchemaValidation: 0 auto, 1 never, 2 always.
+    const std::string& v = value.text;
+    const char* number = v == "auto" ? "0" : v == "never" ? "1" : v == "always" ? "2" : nullptr;
+    if (!number)
+        return "option --validation takes never, auto or always, not '" + v + "'";
+    line.settingsLines += std::string("SchemaValidation=") + number + "\n";
+    return {};
+}
+
+std::string IgnoreElement(CommandLine& line, const OptionRow&, const OptionValue& value)
+{
+    std::string ignore;
+    if (!IgnoreLine(value.text, ignore))
+        return "option --ignore takes ELEMENT or a path like catalog/book/price, optionally "
+               "followed by /text() and by @* or @NAME,NAME; not '" + value.text + "'";
+    line.settingsLines += ignore + "\n";
+    return {};
+}
+
+std::string KeyAttribute(CommandLine& line, const OptionRow&, const OptionValue& value)
+{
+    const std::string& v = value.text;
+    const size_t at = v.rfind('@');
+    const std::string path = at == std::string::npos ? std::string() : ListPath(v.substr(0, at));
+    const std::string attribute = at == std::string::npos ? std::string() : v.substr(at + 1);
+    if (path.empty() || !SafeInLine(path) || !SafeInLine(attribute) || (path + attribute).find('|') != std::string::npos)
+        return "option --key takes ELEMENT@ATTRIBUTE (the element may be a path), not '" + v + "'";
+    line.settingsLines += "KeyAttribute=" + path + "|" + attribute + "\n";
+    return {};
+}
+
+std::string KeyElement(CommandLine& line, const OptionRow&, const OptionValue& value)
+{
+    const std::string path = ListPath(value.text);
+    if (path.empty() || !SafeInLine(path) || path.find('>') == std::string::npos)
+        return "option --key-element takes ELEMENT/CHILD (the element may be a path), not '" + value.text + "'";
+    line.settingsLines += "KeyElement=" + path + "\n";
+    return {};
+}
+
+std::string ResultEncoding(CommandLine& line, const OptionRow&, const OptionValue& value)
+{
     Encoding encoding;
-    encoding.ParseName(FromUtf8(value));
-    if (!SafeInLine(value) || encoding.IsNone())
-        return Fail(error, "option --encoding: unknown encoding '" + value + "'");
-    lines += "UseEncoding=1\nEncoding=" + value + "\n";
-    return 1;
+    encoding.ParseName(FromUtf8(value.text));
+    if (!SafeInLine(value.text) || encoding.IsNone())
+        return "option --encoding: unknown encoding '" + value.text + "'";
+    line.settingsLines += "UseEncoding=1\nEncoding=" + value.text + "\n";
+    return {};
 }
 
 }  // namespace velmark
