@@ -1,17 +1,14 @@
 #include "cli/Differences.h"
 
-#include "engine/compare/Identity.h"
 #include "engine/pairing/Pairing.h"
 #include "engine/rules/Rules.h"
+#include "output/DifferenceList.h"
 #include "platform/Utf.h"
 #include "settings/ListFiles.h"
 #include "settings/WriteOptions.h"
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <string_view>
-#include <unordered_map>
 
 namespace velmark {
 
@@ -77,257 +74,70 @@ void MarkChanges(ValueChange& change, bool ignoreCase)
     }
 }
 
-// The children of one element with their positions among same-named siblings.
-struct Positions {
-    std::unordered_map<const XMLNode*, uint32_t> index;  // 1-based; 0 when the name is unique
-    void Count(const XMLNode* parent)
-    {
-        std::unordered_map<int32_t, uint32_t> totals;
-        for (const XMLNode* child = parent->firstChild; child; child = child->nextSibling)
-            ++totals[child->NameId()];
-        std::unordered_map<int32_t, uint32_t> seen;
-        for (const XMLNode* child = parent->firstChild; child; child = child->nextSibling) {
-            const uint32_t n = ++seen[child->NameId()];
-            index[child] = totals[child->NameId()] > 1 ? n : 0;
-        }
-    }
-    uint32_t Of(const XMLNode* child) const
-    {
-        const auto found = index.find(child);
-        return found == index.end() ? 0 : found->second;
-    }
-};
-
-// Appends "/name" and, when given, "[position]".
-void AppendStep(std::u16string& path, const XMLNode& child, uint32_t position)
-{
-    path += u'/';
-    path += child.NameForm();
-    if (position) {
-        path += u'[';
-        path += FromUtf8(std::to_string(position));
-        path += u']';
-    }
-}
-
-Place PlaceOf(const XMLNode& element, std::u16string path)
+Place PlaceOf(const XMLNode& element, const std::u16string& path)
 {
     Place place;
     place.present = true;
-    place.path = std::move(path);
+    place.path = path;
     place.line = uint32_t(element.line) + 1;
     place.column = element.column;
     return place;
 }
 
-class Walk {
-public:
-    Walk(const ComparedCall& call, bool withIgnored, std::vector<Difference>& out)
-        : m_call(call), m_engine(call.engine), m_withIgnored(withIgnored), m_out(out),
-          m_pairing(PairingSettings::From(call.options, &call.rules.IgnoreRules()))
-    {
-        m_pairing.highlightChars = true;
+DifferenceKind KindOf(ListedDifference::Kind kind)
+{
+    switch (kind) {
+    case ListedDifference::Kind::Deleted: return DifferenceKind::Deleted;
+    case ListedDifference::Kind::Added: return DifferenceKind::Added;
+    case ListedDifference::Kind::Changed: return DifferenceKind::Changed;
+    case ListedDifference::Kind::Ignored: return DifferenceKind::Ignored;
     }
+    return DifferenceKind::Changed;
+}
 
-    void Run()
-    {
-        XMLNode* first = m_call.first.root;
-        XMLNode* second = m_call.second.root;
-        if (!first || !second)
-            return;
-        m_path[0].clear();
-        m_path[1].clear();
-        if (first->Partner() == second) {
-            AppendStep(m_path[0], *first, 0);
-            AppendStep(m_path[1], *second, 0);
-            if (!IsIdentical(*first, second, m_engine))
-                Pair(*first, *second);
-            return;
-        }
-        Alone(*first, 0, true);
-        Alone(*second, 0, false);
-    }
-
-private:
-    // An element without partner, or ignored, at `position` under the current path of its side.
-    void Alone(const XMLNode& element, uint32_t position, bool inFirst)
-    {
-        Difference d;
-        if (element.ignoreState != kCompared) {
-            if (!m_withIgnored)
-                return;
-            d.kind = DifferenceKind::Ignored;
-        } else {
-            d.kind = inFirst ? DifferenceKind::Deleted : DifferenceKind::Added;
-        }
-        std::u16string path = m_path[inFirst ? 0 : 1];
-        AppendStep(path, element, position);
-        (inFirst ? d.first : d.second) = PlaceOf(element, std::move(path));
-        m_out.push_back(std::move(d));
-    }
-
-    using Anchored = std::unordered_map<const XMLNode*, std::vector<const XMLNode*>>;
-
-    // One pair being walked: its children are visited one by one, the walk going down into a
-    // child pair before the next child (an explicit stack: documents may be deeply nested).
-    struct Frame {
-        const XMLNode* a = nullptr;
-        const XMLNode* b = nullptr;
-        size_t pathLengths[2] = {};  // m_path before this pair's own step
-        Positions left, right;
-        // Children of the second element without partner go after the partner of their nearest
-        // preceding sibling that has one (or first of all when none has).
-        Anchored after;
-        const XMLNode* next = nullptr;     // the first element's child to visit next
-        const XMLNode* pending = nullptr;  // the anchor whose followers are still to come
-    };
-
-    // Walks a pair that is not identical, whose paths m_path holds, and everything below it.
-    void Pair(const XMLNode& a, const XMLNode& b)
-    {
-        std::vector<Frame> frames;
-        Open(frames, a, b, 0, 0);
-        while (!frames.empty()) {
-            Frame& f = frames.back();
-            const XMLNode* k = f.next;
-            if (!k) {
-                // Elements of the first file without partner come before those of the second at
-                // the same place, as a line-based difference lists removed lines before added ones.
-                EmitAfter(f.after, f.pending, f.right);
-                m_path[0].resize(f.pathLengths[0]);
-                m_path[1].resize(f.pathLengths[1]);
-                frames.pop_back();
-                continue;
-            }
-            f.next = k->nextSibling;
-            const XMLNode* partner = k->Partner();
-            if (k->ignoreState != kCompared || !partner) {
-                Alone(*k, f.left.Of(k), true);
-                continue;
-            }
-            EmitAfter(f.after, f.pending, f.right);
-            f.pending = k;
-            if (IsIdentical(*k, partner, m_engine))
-                continue;
-            const size_t lengths[2] = {m_path[0].size(), m_path[1].size()};
-            AppendStep(m_path[0], *k, f.left.Of(k));
-            AppendStep(m_path[1], *partner, partner->parent == f.b ? f.right.Of(partner) : 0);
-            Open(frames, *k, *partner, lengths[0], lengths[1]);  // `f` is not used after this
-        }
-    }
-
-    // Shows the pair's own changes and, when either has children, pushes its frame; otherwise
-    // the paths go back to `first` and `second` units at once.
-    void Open(std::vector<Frame>& frames, const XMLNode& a, const XMLNode& b, size_t first, size_t second)
-    {
-        if (!OwnContentEqual(a, &b, m_engine))
-            Changed(a, b);
-        if (!a.firstChild && !b.firstChild) {
-            if (!frames.empty()) {
-                m_path[0].resize(first);
-                m_path[1].resize(second);
-            }
-            return;
-        }
-        Frame& f = frames.emplace_back();
-        f.a = &a;
-        f.b = &b;
-        f.pathLengths[0] = first;
-        f.pathLengths[1] = second;
-        f.left.Count(&a);
-        f.right.Count(&b);
-        const XMLNode* anchor = nullptr;
-        for (const XMLNode* q = b.firstChild; q; q = q->nextSibling) {
-            const XMLNode* partner = q->ignoreState == kCompared ? q->Partner() : nullptr;
-            if (partner && partner->parent == &a)
-                anchor = partner;
-            else if (!partner)
-                f.after[anchor].push_back(q);
-        }
-        f.next = a.firstChild;
-    }
-
-    void EmitAfter(const Anchored& after, const XMLNode* anchor, const Positions& right)
-    {
-        const auto found = after.find(anchor);
-        if (found == after.end())
-            return;
-        for (const XMLNode* q : found->second)
-            Alone(*q, right.Of(q), false);
-    }
-
-    void Changed(const XMLNode& a, const XMLNode& b)
-    {
-        Difference d;
-        d.kind = DifferenceKind::Changed;
-        d.first = PlaceOf(a, m_path[0]);
-        d.second = PlaceOf(b, m_path[1]);
-        const bool ignoreCase = m_pairing.IgnoresCase();
-        if (a.NameId() != b.NameId()) {
+// The changed values of a pair, with the spans where each differs from the other side.
+void AddChanges(const XMLNode& a, const XMLNode& b, const EngineSettings& engine, const PairingSettings& pairing,
+                Difference& d)
+{
+    const bool ignoreCase = pairing.IgnoresCase();
+    for (ChangedValue& value : ChangesOf(a, b, engine, pairing)) {
+        ValueChange change{{}, value.hasOld, value.hasNew, std::move(value.oldValue), std::move(value.newValue), {}, {}};
+        MarkChanges(change, ignoreCase);
+        if (value.label == u"name") {
             d.nameChanged = true;
-            d.name = {u"", true, true, std::u16string(a.NameForm()), std::u16string(b.NameForm()), {}, {}};
-            MarkChanges(d.name, ignoreCase);
-        }
-        const int m = m_engine.mode;
-        const bool attributesDiffer = !m_engine.ignoreAttributes && !(a.ignoreFlags & kIgnoreAttributes)
-            && (a.AttrHash(m) != b.AttrHash(m) || a.attrWeight != b.attrWeight);
-        if (attributesDiffer)
-            Attributes(a, d);
-        const bool textDiffers = !m_engine.ignoreValues && !(a.ignoreFlags & kIgnoreText)
-            && (a.TextHash(m) != b.TextHash(m) || a.textWeight != b.textWeight);
-        if (textDiffers) {
+            d.name = std::move(change);
+        } else if (value.label == u"text") {
             d.textChanged = true;
-            d.text.name = u"text";
-            d.text.hasOld = d.text.hasNew = true;
-            d.text.oldValue = a.Text();
-            d.text.newValue = b.Text();
-            MarkChanges(d.text, ignoreCase);
-        }
-        m_out.push_back(std::move(d));
-    }
-
-    void Attributes(const XMLNode& a, Difference& d)
-    {
-        if (!m_pair)
-            m_pair = std::make_unique<AttributePair>();
-        AttributePair& pair = *m_pair;
-        SplitPair(a, true, m_pairing, pair);
-        PairAttributes(pair, m_pairing, nullptr);
-        const bool ignoreCase = m_pairing.IgnoresCase();
-        for (const AttributeItem& item : pair.own) {
-            if (item.state != kAttrValueChanged && item.state != kAttrUnpaired)
-                continue;
-            ValueChange change;
-            change.name = pair.own.Name(item);
-            change.hasOld = true;
-            change.oldValue = pair.own.Value(item);
-            if (item.state == kAttrValueChanged && item.pairedWith >= 0) {
-                change.hasNew = true;
-                change.newValue = pair.partner.Value(pair.partner[size_t(item.pairedWith)]);
-            }
-            MarkChanges(change, ignoreCase);
-            d.attributes.push_back(std::move(change));
-        }
-        for (const AttributeItem& item : pair.partner) {
-            if (item.state != kAttrUnpaired)
-                continue;
-            ValueChange change;
-            change.name = pair.partner.Name(item);
-            change.hasNew = true;
-            change.newValue = pair.partner.Value(item);
-            MarkChanges(change, ignoreCase);
+            change.name = u"text";
+            d.text = std::move(change);
+        } else {
+            change.name = value.label.substr(1);  // "@currency"
             d.attributes.push_back(std::move(change));
         }
     }
+}
 
-    const ComparedCall& m_call;
-    const EngineSettings& m_engine;
-    bool m_withIgnored;
-    std::vector<Difference>& m_out;
-    PairingSettings m_pairing;
-    std::unique_ptr<AttributePair> m_pair;  // large: one for the whole walk
-    std::u16string m_path[2];               // of the pair being walked, in each document
-};
+// The list of the shared difference walk, each entry with its places and changed values.
+void CollectDifferences(const ComparedCall& call, bool withIgnored, std::vector<Difference>& out)
+{
+    const XMLNode* first = call.first.root;
+    const XMLNode* second = call.second.root;
+    if (!first || !second)
+        return;
+    PairingSettings pairing = PairingSettings::From(call.options, &call.rules.IgnoreRules());
+    pairing.highlightChars = true;
+    for (const ListedDifference& listed : ListDifferences(first, second, call.engine, withIgnored)) {
+        Difference d;
+        d.kind = KindOf(listed.kind);
+        if (listed.first)
+            d.first = PlaceOf(*listed.first, listed.firstPath);
+        if (listed.second)
+            d.second = PlaceOf(*listed.second, listed.secondPath);
+        if (listed.kind == ListedDifference::Kind::Changed)
+            AddChanges(*listed.first, *listed.second, call.engine, pairing, d);
+        out.push_back(std::move(d));
+    }
+}
 
 std::vector<std::pair<std::string, std::string>> SettingsLinesOf(CompareOptions& options)
 {
@@ -373,7 +183,7 @@ void DifferenceCollector::Inspect(const ComparedCall& call)
     m_summary.settings = SettingsLinesOf(call.options);
     m_summary.lists = ListLinesOf(call.rules);
     m_differences.clear();
-    Walk(call, m_withIgnored, m_differences).Run();
+    CollectDifferences(call, m_withIgnored, m_differences);
 }
 
 }  // namespace velmark
