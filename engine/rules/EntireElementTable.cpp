@@ -1,6 +1,7 @@
 #include "engine/rules/EntireElementTable.h"
 
 #include "engine/model/XMLNode.h"
+#include "engine/rules/TableEntries.h"
 
 namespace velmark {
 
@@ -14,13 +15,10 @@ int EntireElementTable::IndexOf(const PathKey& key) const
 
 RuleResult EntireElementTable::AddFromText(std::u16string_view path)
 {
-    if (TrimBlanks(path).empty())
-        return RuleResult::Empty;
-    if (m_entries.size() >= kMaxEntries)
-        return RuleResult::Full;
-    const std::optional<PathKey> key = ResolvePath(path, m_context.names, m_context.ElementCaseSensitive());
-    if (!key)
-        return RuleResult::Malformed;
+    std::optional<PathKey> key;
+    if (const RuleResult checked = ResolveEntryPath(path, m_entries.size(), kMaxEntries, m_context, key);
+        checked != RuleResult::Done)
+        return checked;
     if (IndexOf(*key) >= 0)
         return RuleResult::Duplicate;
     m_entries.push_back({*key, StripBlanks(path)});
@@ -31,9 +29,7 @@ RuleResult EntireElementTable::Toggle(const XMLNode& element)
 {
     const int index = IndexOf(KeyOf(element));
     if (index >= 0) {
-        if (static_cast<size_t>(index) + 1 != m_entries.size())
-            m_entries[index] = std::move(m_entries.back());
-        m_entries.pop_back();
+        RemoveEntry(m_entries, static_cast<size_t>(index));
         return RuleResult::Removed;
     }
     if (m_entries.size() >= kMaxEntries)

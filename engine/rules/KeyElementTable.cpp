@@ -1,6 +1,7 @@
 #include "engine/rules/KeyElementTable.h"
 
 #include "engine/model/XMLNode.h"
+#include "engine/rules/TableEntries.h"
 
 namespace velmark {
 
@@ -14,13 +15,10 @@ int KeyElementTable::IndexOf(const PathKey& key, const PathKey& parent) const
 
 RuleResult KeyElementTable::AddFromText(std::u16string_view path)
 {
-    if (TrimBlanks(path).empty())
-        return RuleResult::Empty;
-    if (m_entries.size() >= kMaxEntries)
-        return RuleResult::Full;
-    const std::optional<PathKey> key = ResolvePath(path, m_context.names, m_context.ElementCaseSensitive());
-    if (!key)
-        return RuleResult::Malformed;
+    std::optional<PathKey> key;
+    if (const RuleResult checked = ResolveEntryPath(path, m_entries.size(), kMaxEntries, m_context, key);
+        checked != RuleResult::Done)
+        return checked;
     PathKey parent;
     const size_t cut = path.rfind(kPathSeparator);
     if (cut != std::u16string_view::npos) {
@@ -41,9 +39,7 @@ RuleResult KeyElementTable::Toggle(const XMLNode& child, const XMLNode* parent)
     const PathKey parentKey = parent ? KeyOf(*parent) : PathKey{};
     const int index = IndexOf(key, parentKey);
     if (index >= 0) {
-        if (static_cast<size_t>(index) + 1 != m_entries.size())
-            m_entries[index] = std::move(m_entries.back());
-        m_entries.pop_back();
+        RemoveEntry(m_entries, static_cast<size_t>(index));
         return RuleResult::Removed;
     }
     if (m_entries.size() >= kMaxEntries)
