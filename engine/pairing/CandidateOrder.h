@@ -11,6 +11,7 @@
 //
 // No candidate lies more than kReach items ahead, so an alignment that advances at least one
 // position per accepted candidate or per slide does work linear in the length of its inputs.
+#include <cstddef>
 #include <cstdint>
 
 namespace velmark {
@@ -67,5 +68,34 @@ private:
     uint32_t m_x = 0;
     uint32_t m_y = 0;
 };
+
+// The greedy forward alignment of `leftCount` items against `rightCount`: from the current
+// positions the candidates are offered in CandidateOrder to `take(l, r, order)` (both indexes
+// in range), which says whether the pair (l, r) is accepted. An accepted pair moves both
+// positions past it and restarts the order; the alignment ends when either side is used up
+// or no candidate lies within either side.
+template <class Take>
+void AlignForward(size_t leftCount, size_t rightCount, Take&& take)
+{
+    size_t i = 0;
+    size_t j = 0;
+    CandidateOrder order;
+    while (i < leftCount && j < rightCount) {
+        const size_t l = i + order.X();
+        const size_t r = j + order.Y();
+        if (l >= leftCount && r >= rightCount)
+            break;
+        if (l < leftCount && r < rightCount && take(l, r, static_cast<const CandidateOrder&>(order))) {
+            i = l + 1;
+            j = r + 1;
+            order.Restart();
+            continue;
+        }
+        if (order.Next()) {
+            ++i;
+            ++j;
+        }
+    }
+}
 
 }  // namespace velmark

@@ -39,28 +39,12 @@ public:
     std::vector<uint8_t> Run() const
     {
         std::vector<uint8_t> marks(m_left.size(), 0);
-        const size_t nl = m_left.size();
-        const size_t nr = m_right.size();
-        size_t i = 0;
-        size_t j = 0;
-        CandidateOrder order;
-        while (i < nl && j < nr) {
-            const size_t l = i + order.X();
-            const size_t r = j + order.Y();
-            if (l >= nl && r >= nr)
-                break;
-            if (l < nl && r < nr && Same(l, r) && (order.AtOrigin() || Confirmed(l, r, order.X(), order.Y()))) {
-                marks[l] = 1;
-                i = l + 1;
-                j = r + 1;
-                order.Restart();
-                continue;
-            }
-            if (order.Next()) {
-                ++i;
-                ++j;
-            }
-        }
+        AlignForward(m_left.size(), m_right.size(), [&](size_t l, size_t r, const CandidateOrder& order) {
+            if (!Same(l, r) || !(order.AtOrigin() || Confirmed(l, r, order.X(), order.Y())))
+                return false;
+            marks[l] = 1;
+            return true;
+        });
         return marks;
     }
 

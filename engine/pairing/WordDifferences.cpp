@@ -18,31 +18,16 @@ public:
 
     void Run()
     {
-        const size_t nl = m_left.size();
-        const size_t nr = m_right.size();
-        size_t i = 0;
-        size_t j = 0;
-        CandidateOrder order;
-        while (i < nl && j < nr) {
-            const size_t l = i + order.X();
-            const size_t r = j + order.Y();
-            if (l >= nl && r >= nr)
-                break;
-            if (l < nl && r < nr && m_left[l].SameAs(m_right[r])) {
-                if (order.AtOrigin() || NextPairAgrees(l, r)) {
-                    Accept({l, r});
-                    i = l + 1;
-                    j = r + 1;
-                    order.Restart();
-                    continue;
-                }
+        AlignForward(m_left.size(), m_right.size(), [&](size_t l, size_t r, const CandidateOrder& order) {
+            if (!m_left[l].SameAs(m_right[r]))
+                return false;
+            if (!order.AtOrigin() && !NextPairAgrees(l, r)) {
                 m_pending = TokenPair{l, r};
+                return false;
             }
-            if (order.Next()) {
-                ++i;
-                ++j;
-            }
-        }
+            Accept({l, r});
+            return true;
+        });
         if (m_pending)
             Mark(*m_pending);
     }
