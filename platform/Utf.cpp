@@ -83,24 +83,49 @@ size_t DecodeUtf8(std::string_view in, size_t pos, char32_t& cp, bool& valid)
     return length;
 }
 
+// Walks `bytes` sequence by sequence: `valid(cp)` for each well-formed one, `invalid(pos, used)`
+// for each maximal invalid prefix (its bytes are bytes[pos] to bytes[pos + used - 1]).
+template <class Valid, class Invalid>
+void DecodeEach(std::string_view bytes, Valid&& valid, Invalid&& invalid)
+{
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        char32_t cp = 0;
+        bool ok = false;
+        const size_t used = DecodeUtf8(bytes, pos, cp, ok);
+        if (ok)
+            valid(cp);
+        else
+            invalid(pos, used);
+        pos += used;
+    }
+}
+
+// Walks UTF-16 text code point by code point: `point(cp)` for a surrogate pair or any other unit,
+// `lone(unit)` for a surrogate without its partner.
+template <class Point, class Lone>
+void CodePointEach(std::u16string_view text, Point&& point, Lone&& lone)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            point(0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            ++i;
+        } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+            lone(unit);
+        } else {
+            point(unit);
+        }
+    }
+}
+
 }  // namespace
 
 std::string ToUtf8(std::u16string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            const char32_t cp = 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            AppendUtf8(out, cp);
-            ++i;
-        } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-            AppendUtf8(out, kReplacement);
-        } else {
-            AppendUtf8(out, unit);
-        }
-    }
+    CodePointEach(text, [&](char32_t cp) { AppendUtf8(out, cp); }, [&](char16_t) { AppendUtf8(out, kReplacement); });
     return out;
 }
 
@@ -108,26 +133,15 @@ std::u16string FromUtf8(std::string_view bytes)
 {
     std::u16string out;
     out.reserve(bytes.size());
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        char32_t cp = 0;
-        bool valid = false;
-        pos += DecodeUtf8(bytes, pos, cp, valid);
-        AppendUtf16(out, valid ? cp : kReplacement);
-    }
+    DecodeEach(bytes, [&](char32_t cp) { AppendUtf16(out, cp); }, [&](size_t, size_t) { AppendUtf16(out, kReplacement); });
     return out;
 }
 
 bool IsValidUtf8(std::string_view bytes)
 {
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        char32_t cp = 0;
-        bool valid = false;
-        pos += DecodeUtf8(bytes, pos, cp, valid);
-        if (!valid) return false;
-    }
-    return true;
+    bool valid = true;
+    DecodeEach(bytes, [](char32_t) {}, [&](size_t, size_t) { valid = false; });
+    return valid;
 }
 
 size_t Utf8SequenceLength(std::string_view bytes, size_t pos)
@@ -142,20 +156,13 @@ std::u16string PathFromNative(std::string_view bytes)
 {
     std::u16string out;
     out.reserve(bytes.size());
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        char32_t cp = 0;
-        bool valid = false;
-        const size_t used = DecodeUtf8(bytes, pos, cp, valid);
-        if (valid) {
-            AppendUtf16(out, cp);
-        } else {
-            // Every byte of an invalid sequence is 0x80 or above.
+    // Every byte of an invalid sequence is 0x80 or above.
+    DecodeEach(
+        bytes, [&](char32_t cp) { AppendUtf16(out, cp); },
+        [&](size_t pos, size_t used) {
             for (size_t i = 0; i < used; ++i)
                 out += static_cast<char16_t>(0xDC00 | static_cast<unsigned char>(bytes[pos + i]));
-        }
-        pos += used;
-    }
+        });
     return out;
 }
 
@@ -163,19 +170,14 @@ std::string NativeFromPath(std::u16string_view path)
 {
     std::string out;
     out.reserve(path.size());
-    for (size_t i = 0; i < path.size(); ++i) {
-        const char16_t unit = path[i];
-        if (IsHighSurrogate(unit) && i + 1 < path.size() && IsLowSurrogate(path[i + 1])) {
-            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (path[i + 1] - 0xDC00));
-            ++i;
-        } else if (IsEscapedByte(unit)) {
-            out += static_cast<char>(unit & 0xFF);
-        } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-            AppendUtf8(out, kReplacement);
-        } else {
-            AppendUtf8(out, unit);
-        }
-    }
+    CodePointEach(
+        path, [&](char32_t cp) { AppendUtf8(out, cp); },
+        [&](char16_t unit) {
+            if (IsEscapedByte(unit))
+                out += static_cast<char>(unit & 0xFF);
+            else
+                AppendUtf8(out, kReplacement);
+        });
     return out;
 }
 
