@@ -30,8 +30,10 @@ public:
     // few at a time (a flush wakes it whatever waits).
     static constexpr size_t kWakeQueued = 4;
     static_assert(kWakeQueued <= kMaxQueued, "the parser waits for room only with the builder awake");
-    // Built batches set aside before one is written again (see TakeFree).
-    static constexpr size_t kRingBatches = 32;
+    // Built batches set aside before one is written again (see TakeFree): eight batches of the
+    // builder's reading and building lie between, far more than its core's own caches hold, and
+    // every batch kept is memory the load holds to its end.
+    static constexpr size_t kRingBatches = 8;
 
     // `apply` builds from one batch; `idle` is called on the builder thread when it has built
     // every batch handed on and is about to wait for more. `spare` is called on the parser's

@@ -58,6 +58,7 @@ struct Loader::Impl : InputMeter {
         session.log = &log;
         session.variant = variant;
         session.cancel = &cancel;
+        session.documentLeft = &documentLeft;
         session.progress = &progress;
         session.limits = &limits;
         CreateReader();
@@ -106,6 +107,8 @@ struct Loader::Impl : InputMeter {
     LoadSession session;
     ErrorLog log;
     std::atomic<bool> cancel{false};
+    // Bytes of the document's file not read yet; the most there is for a document held in memory.
+    std::atomic<uint64_t> documentLeft{UINT64_MAX};
     std::function<void(uint64_t)> progress;
     SAX2CountHandlers handlers;
     EntityResolver resolver;
@@ -194,6 +197,7 @@ LoadOutcome Loader::Impl::Run(const xercesc::InputSource& source, std::u16string
                               uint64_t inputBytes, XMLTree& document)
 {
     cancel.store(false, std::memory_order_relaxed);
+    documentLeft.store(UINT64_MAX, std::memory_order_relaxed);
     reader->expansionLimitHit = false;
     session.deliveredBudget = limits.deliveredFloor;
     memory.StartLoad(limits.parserMemoryFloor);
@@ -279,7 +283,7 @@ LoadOutcome Loader::LoadDocument(std::u16string_view path, XMLTree& document)
     // The file reports its own size when the parser opens it.
     std::string native = NativeFromPath(path);
     d.LeaveSchemasOffUnlessUsed([&] { return FileMayUseSchemas(native); });
-    const RegularFileInputSource source(std::move(native), systemId.c_str());
+    const RegularFileInputSource source(std::move(native), systemId.c_str(), &d.documentLeft);
     return d.Run(source, systemId, 0, document);
 }
 

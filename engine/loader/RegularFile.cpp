@@ -36,7 +36,10 @@ bool OnKernelFileSystem(const struct statfs& fs)
 
 class FileStream : public xercesc::BinInputStream {
 public:
-    explicit FileStream(int fd) : m_fd(fd) {}
+    FileStream(int fd, uint64_t size, std::atomic<uint64_t>* left) : m_fd(fd), m_size(size), m_left(left)
+    {
+        TellLeft();
+    }
     ~FileStream() override { ::close(m_fd); }
     XMLFilePos curPos() const override { return m_pos; }
     XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override
@@ -45,6 +48,7 @@ public:
             const ssize_t n = ::read(m_fd, toFill, maxToRead);
             if (n >= 0) {
                 m_pos += static_cast<XMLFilePos>(n);
+                TellLeft();
                 return static_cast<XMLSize_t>(n);
             }
             if (errno != EINTR)
@@ -54,7 +58,15 @@ public:
     const XMLCh* getContentType() const override { return nullptr; }
 
 private:
+    void TellLeft()
+    {
+        if (m_left)
+            m_left->store(m_pos < m_size ? m_size - m_pos : 0, std::memory_order_relaxed);
+    }
+
     int m_fd;
+    uint64_t m_size;
+    std::atomic<uint64_t>* m_left;
     XMLFilePos m_pos = 0;
 };
 
@@ -93,8 +105,8 @@ OpenedFile OpenRegularFile(const std::string& path)
     return r;
 }
 
-RegularFileInputSource::RegularFileInputSource(std::string path, const XMLCh* systemId)
-    : m_path(std::move(path))
+RegularFileInputSource::RegularFileInputSource(std::string path, const XMLCh* systemId, std::atomic<uint64_t>* left)
+    : m_path(std::move(path)), m_left(left)
 {
     setSystemId(systemId);
 }
@@ -107,7 +119,7 @@ xercesc::BinInputStream* RegularFileInputSource::makeStream() const
         return nullptr;
     }
     NoteInputBytes(file.size);
-    return new FileStream(file.fd);
+    return new FileStream(file.fd, file.size, m_left);
 }
 
 std::u16string OpenFailureText(const OpenedFile& file)

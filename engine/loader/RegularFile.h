@@ -5,6 +5,7 @@
 // of the kernel's own file systems (/proc, /sys and the like), regular as they look.
 #include <xercesc/sax/InputSource.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -27,14 +28,17 @@ OpenedFile OpenRegularFile(const std::string& path);
 // gets no stream and reports the file as one it could not open; `Failure()` tells why.
 class RegularFileInputSource : public xercesc::InputSource {
 public:
-    // `path` is the file to open (UTF-8); `systemId` is what messages name.
-    RegularFileInputSource(std::string path, const XMLCh* systemId);
+    // `path` is the file to open (UTF-8); `systemId` is what messages name. When `left` is
+    // given, the stream stores there, after each read, how many bytes of the file it has not
+    // read yet (any thread may look).
+    RegularFileInputSource(std::string path, const XMLCh* systemId, std::atomic<uint64_t>* left = nullptr);
     xercesc::BinInputStream* makeStream() const override;
 
     const OpenedFile& Failure() const { return m_failure; }
 
 private:
     std::string m_path;
+    std::atomic<uint64_t>* m_left;
     mutable OpenedFile m_failure;
 };
 

@@ -43,8 +43,12 @@ SAX2CountHandlers::SAX2CountHandlers(LoadSession& session)
     : m_session(session),
       m_messages(session),
       m_builder(session),
-      m_pipe([this](const EventBatch& batch) { m_builder.Apply(batch); }, [this] { m_builder.Idle(); },
-             [this] { return m_builder.PrepareMemory(); })
+      m_pipe([this](const EventBatch& batch) { m_builder.Apply(batch); },
+             [this] {
+                 if (WorthPreparing())
+                     m_builder.Idle();
+             },
+             [this] { return WorthPreparing() && m_builder.PrepareMemory(); })
 {
 }
 

@@ -56,6 +56,7 @@ struct LoadSession {
     ErrorLog* log = nullptr;
     LoadVariant variant = LoadVariant::Visual;
     const std::atomic<bool>* cancel = nullptr;       // set from any thread to stop the load
+    const std::atomic<uint64_t>* documentLeft = nullptr;  // bytes of the document's file not read yet
     const bool* expansionLimitHit = nullptr;         // the parser's entity expansion limit fired
     const std::function<void(uint64_t)>* progress = nullptr;
     uint64_t deliveredBudget = UINT64_MAX;           // characters of text and attribute values
@@ -134,6 +135,13 @@ public:
 
 private:
     bool ContinuesAfterFatal() const;
+    // Memory the tree will need soon is made present ahead only while more than this is left of
+    // the document's file to read: what is made present near the end would stay unused.
+    static constexpr uint64_t kPrepareUntilLeft = uint64_t(2) << 20;
+    bool WorthPreparing() const
+    {
+        return !m_session.documentLeft || m_session.documentLeft->load(std::memory_order_relaxed) > kPrepareUntilLeft;
+    }
     // The locator reports the position in the innermost external entity; while the current
     // reader reads the document or an external entity (not an internal entity's text), that is
     // the current reader's position, read here without the search.
