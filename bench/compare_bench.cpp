@@ -70,7 +70,7 @@ int Run(const Arguments& args)
     router.SetMessageBoxOutput(false);
     NameTable names;
     Rules rules(names, options);
-    RuleHooks hooks(rules, !args.visual);
+    RuleHooks hooks(rules, args.visual ? IgnoreStates::AfterLoading : IgnoreStates::WhileLoading);
     Loader loader(options, names, router, args.visual ? LoadVariant::Visual : LoadVariant::Library);
     loader.SetHooks(&hooks);
 

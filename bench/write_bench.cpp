@@ -68,7 +68,7 @@ int Run(const Arguments& args)
     router.SetMessageBoxOutput(false);
     NameTable names;
     Rules rules(names, options);
-    RuleHooks hooks(rules, true);
+    RuleHooks hooks(rules, IgnoreStates::WhileLoading);
     Loader loader(options, names, router, LoadVariant::Library);
     loader.SetHooks(&hooks);
 

@@ -79,7 +79,7 @@ private:
     CompareOptions m_options;
     NameTable m_names;
     Rules m_rules{m_names, m_options};
-    RuleHooks m_hooks{m_rules, true};
+    RuleHooks m_hooks{m_rules, IgnoreStates::WhileLoading};
     CallbackSink m_sink;
     MessageRouter m_router{&m_sink};
     Loader m_loader{m_options, m_names, m_router, LoadVariant::Library};

@@ -7,14 +7,20 @@
 
 namespace velmark {
 
+// When the elements' ignore states are decided.
+enum class IgnoreStates {
+    AfterLoading,  // by the comparison, from the top (the visual program, whose user marks count)
+    // At each end tag (the library, which sums subtrees while loading): an element's own rule
+    // with nothing inherited, and when that ignores it entirely, every descendant not yet
+    // ignored gets the same state. The result equals what ResolveIgnoreState gives from the
+    // top, since a library load has no user marks.
+    WhileLoading,
+};
+
 class RuleHooks : public LoadHooks {
 public:
-    // With `resolveWhileLoading` (the library, which sums subtrees while loading) each element's
-    // ignore state is decided at its end tag: its own rule with nothing inherited, and when that
-    // ignores it entirely, every descendant not yet ignored gets the same state. The result
-    // equals what ResolveIgnoreState gives from the top, since a library load has no user marks.
-    explicit RuleHooks(Rules& rules, bool resolveWhileLoading = false)
-        : m_rules(rules), m_resolveWhileLoading(resolveWhileLoading)
+    explicit RuleHooks(Rules& rules, IgnoreStates decided = IgnoreStates::AfterLoading)
+        : m_rules(rules), m_resolveWhileLoading(decided == IgnoreStates::WhileLoading)
     {
     }
 

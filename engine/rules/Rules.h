@@ -6,7 +6,7 @@
 // settings record. Lists are filled from list files, settings files and the dialogs; the loader
 // applies their load-time part through RuleHooks (specified attributes, conditions, common
 // ignored attributes, the key attribute value): `RuleHooks(rules)` in the visual program,
-// `RuleHooks(rules, true)` where ignore states are decided and subtrees summed while loading.
+// `RuleHooks(rules, IgnoreStates::WhileLoading)` where ignore states are decided and subtrees summed while loading.
 //
 // What the comparison calls, per element E, when it prepares a document:
 //   state = rules.ResolveIgnoreState(E, inherited);    // rule lookup, condition, ignoreState,

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     router.SetConsoleOutput(false);
     NameTable names;
     Rules rules(names, options);
-    RuleHooks hooks(rules, library);
+    RuleHooks hooks(rules, library ? IgnoreStates::WhileLoading : IgnoreStates::AfterLoading);
     Loader loader(options, names, router, library ? LoadVariant::Library : LoadVariant::Visual);
     loader.SetHooks(&hooks);
     XMLTree first;

@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     router.SetConsoleOutput(false);
     NameTable names;
     Rules rules(names, options);
-    RuleHooks hooks(rules, !visual);
+    RuleHooks hooks(rules, visual ? IgnoreStates::AfterLoading : IgnoreStates::WhileLoading);
     const LoadVariant variant = visual ? LoadVariant::Visual : LoadVariant::Library;
     Loader loader(options, names, router, variant);
     loader.SetHooks(&hooks);

@@ -114,7 +114,7 @@ public:
     CompareOptions options;
     Rules rules{SharedNames(), options};
     RuleHooks hooks{rules};
-    RuleHooks libraryHooks{rules, true};
+    RuleHooks libraryHooks{rules, IgnoreStates::WhileLoading};
     LoadVariant variant = LoadVariant::Visual;
     Comparison comparison;
     std::unique_ptr<XMLTree> left;

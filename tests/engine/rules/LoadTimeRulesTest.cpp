@@ -168,7 +168,8 @@ TEST_F(RuleComparisonTest, EachKindByShortAndFullNameWithAndWithoutCondition)
     for (const LoadVariant variant : {LoadVariant::Visual, LoadVariant::Library}) {
         // One loader for all documents of a variant: making a reader is the slow part of a load.
         Loader loader(options, SharedNames(), router, variant);
-        RuleHooks loadHooks(rules, variant == LoadVariant::Library);
+        const IgnoreStates decided = variant == LoadVariant::Library ? IgnoreStates::WhileLoading : IgnoreStates::AfterLoading;
+        RuleHooks loadHooks(rules, decided);
         loader.SetHooks(&loadHooks);
         auto load = [&](const std::string& xml) {
             auto tree = std::make_unique<XMLTree>();
