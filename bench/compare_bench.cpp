@@ -7,19 +7,11 @@
 // loads as the visual program does and prepares both documents as part of the comparison
 // (indexes from 11 entries). Prints "key: value" lines: load_a_seconds, load_b_seconds,
 // compare_seconds, then "load: S" (both loads), "compare: S" and the counters.
+#include "bench/EngineBench.h"
 #include "engine/compare/Comparison.h"
-#include "engine/loader/Loader.h"
-#include "engine/model/XMLTree.h"
-#include "engine/rules/RuleHooks.h"
-#include "engine/rules/Rules.h"
-#include "platform/MessageOutput.h"
-#include "platform/Utf.h"
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 namespace velmark {
 namespace {
@@ -52,50 +44,28 @@ bool ParseArguments(int argc, char** argv, Arguments& out)
     return out.right != nullptr;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-uint32_t Total(const XMLTree& tree) { return tree.root ? tree.root->descendantCount + 1 : 0; }
+using bench::Seconds;
+using bench::Total;
 
 int Run(const Arguments& args)
 {
-    CompareOptions options;
-    options.ResetLibrary(true);
-    options.LogErrorMessages = 0;
-    options.SetCompareLevel(args.level);
-    MessageRouter router;
-    router.SetConsoleOutput(false);
-    router.SetMessageBoxOutput(false);
-    NameTable names;
-    Rules rules(names, options);
-    RuleHooks hooks(rules, args.visual ? IgnoreStates::AfterLoading : IgnoreStates::WhileLoading);
-    Loader loader(options, names, router, args.visual ? LoadVariant::Visual : LoadVariant::Library);
-    loader.SetHooks(&hooks);
-
+    bench::Engine engine(args.visual ? LoadVariant::Visual : LoadVariant::Library, args.level);
     XMLTree left;
     XMLTree right;
-    auto start = std::chrono::steady_clock::now();
-    const LoadOutcome leftOutcome = loader.LoadDocument(FromUtf8(args.left), left);
-    const double loadA = Seconds(start);
-    start = std::chrono::steady_clock::now();
-    const LoadOutcome rightOutcome = loader.LoadDocument(FromUtf8(args.right), right);
-    const double loadB = Seconds(start);
-    if (leftOutcome != LoadOutcome::Loaded || rightOutcome != LoadOutcome::Loaded || !left.root || !right.root) {
-        std::fprintf(stderr, "velmark_compare_bench: a document did not load cleanly\n");
+    double load[2] = {};
+    if (!bench::LoadPair(engine, args.left, args.right, left, right, load, "velmark_compare_bench"))
         return 1;
-    }
 
-    Comparison comparison(options, rules, args.visual ? MatchThresholds::Visual() : MatchThresholds::Library());
-    start = std::chrono::steady_clock::now();
+    Comparison comparison(engine.options, engine.rules,
+                          args.visual ? MatchThresholds::Visual() : MatchThresholds::Library());
+    const auto start = std::chrono::steady_clock::now();
     comparison.CompareDocuments(left.root, right.root, args.visual);
     const double compare = Seconds(start);
 
     const CompareCounters& c = comparison.Counters();
     const uint32_t pairs = c.identical + c.different;
-    std::printf("load_a_seconds: %.6f\nload_b_seconds: %.6f\ncompare_seconds: %.6f\n", loadA, loadB, compare);
-    std::printf("load: %.6f\ncompare: %.6f\n", loadA + loadB, compare);
+    std::printf("load_a_seconds: %.6f\nload_b_seconds: %.6f\ncompare_seconds: %.6f\n", load[0], load[1], compare);
+    std::printf("load: %.6f\ncompare: %.6f\n", load[0] + load[1], compare);
     std::printf("level: %u\nelements_a: %u\nelements_b: %u\n", args.level, Total(left), Total(right));
     std::printf("identical: %u\ndifferent: %u\nchanged: %u\nignored: %u\n", c.identical, c.different, c.changed,
                 c.ignored);
@@ -108,10 +78,6 @@ int Run(const Arguments& args)
 
 int main(int argc, char** argv)
 {
-    velmark::Arguments args;
-    if (!velmark::ParseArguments(argc, argv, args)) {
-        std::fprintf(stderr, "usage: velmark_compare_bench A B [--level N] [--visual]\n");
-        return 2;
-    }
-    return velmark::Run(args);
+    return velmark::bench::Main(argc, argv, "velmark_compare_bench A B [--level N] [--visual]", velmark::ParseArguments,
+                                velmark::Run);
 }

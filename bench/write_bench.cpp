@@ -8,17 +8,10 @@
 // velmark-write-981.xml in the first document's encoding, and are removed at the end unless
 // --keep is given. Prints "key: value" lines: load_seconds (both loads), compare_seconds,
 // write_seconds (both documents, files stored), then the bytes written.
+#include "bench/EngineBench.h"
 #include "engine/compare/Comparison.h"
-#include "engine/loader/Loader.h"
-#include "engine/model/XMLTree.h"
-#include "engine/rules/RuleHooks.h"
-#include "engine/rules/Rules.h"
 #include "output/Output.h"
-#include "platform/MessageOutput.h"
-#include "platform/Utf.h"
 
-#include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -53,38 +46,22 @@ bool ParseArguments(int argc, char** argv, Arguments& out)
     return out.right != nullptr;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+using bench::Seconds;
 
 int Run(const Arguments& args)
 {
-    CompareOptions options;
-    options.ResetLibrary(true);
-    options.LogErrorMessages = 0;
-    MessageRouter router;
-    router.SetConsoleOutput(false);
-    router.SetMessageBoxOutput(false);
-    NameTable names;
-    Rules rules(names, options);
-    RuleHooks hooks(rules, IgnoreStates::WhileLoading);
-    Loader loader(options, names, router, LoadVariant::Library);
-    loader.SetHooks(&hooks);
-
+    bench::Engine engine(LoadVariant::Library, std::nullopt);
+    const CompareOptions& options = engine.options;
+    const Rules& rules = engine.rules;
     XMLTree left;
     XMLTree right;
-    auto start = std::chrono::steady_clock::now();
-    const LoadOutcome leftOutcome = loader.LoadDocument(FromUtf8(args.left), left);
-    const LoadOutcome rightOutcome = loader.LoadDocument(FromUtf8(args.right), right);
-    const double load = Seconds(start);
-    if (leftOutcome != LoadOutcome::Loaded || rightOutcome != LoadOutcome::Loaded || !left.root || !right.root) {
-        std::fprintf(stderr, "velmark_write_bench: a document did not load cleanly\n");
+    double loads[2] = {};
+    if (!bench::LoadPair(engine, args.left, args.right, left, right, loads, "velmark_write_bench"))
         return 1;
-    }
+    const double load = loads[0] + loads[1];
 
-    Comparison comparison(options, rules, MatchThresholds::Library());
-    start = std::chrono::steady_clock::now();
+    Comparison comparison(engine.options, engine.rules, MatchThresholds::Library());
+    auto start = std::chrono::steady_clock::now();
     comparison.CompareDocuments(left.root, right.root, false);
     const double compare = Seconds(start);
 
@@ -122,10 +99,6 @@ int Run(const Arguments& args)
 
 int main(int argc, char** argv)
 {
-    velmark::Arguments args;
-    if (!velmark::ParseArguments(argc, argv, args)) {
-        std::fprintf(stderr, "usage: velmark_write_bench A B [FOLDER] [--keep]\n");
-        return 2;
-    }
-    return velmark::Run(args);
+    return velmark::bench::Main(argc, argv, "velmark_write_bench A B [FOLDER] [--keep]", velmark::ParseArguments,
+                                velmark::Run);
 }
