@@ -8,21 +8,11 @@
 //       rows, sort_seconds (the slowest column), sort_column (its caption), tree_seconds (the
 //       switch to the tree, until drawn), list_seconds (back to the list), status.
 //       The check boxes come from the per-user store, which is read and never written.
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QTreeView>
-
 #include <algorithm>
 #include <cstdio>
 
-#include "folders/scan/PairComparer.h"
-#include "folders/window/FolderWindow.h"
+#include "bench/FolderBenchWindow.h"
 #include "folders/window/RowModel.h"
-#include "folders/window/TotalsField.h"
-#include "library/tarvex.h"
-#include "platform/FileStore.h"
-#include "platform/MemoryStore.h"
-#include "platform/Utf.h"
 
 int main(int argc, char** argv)
 {
@@ -32,37 +22,12 @@ int main(int argc, char** argv)
         std::fputs("usage: velmark_folders_sort_bench FIRST SECOND\n", stderr);
         return 2;
     }
-    const FileStore stored(FileStore::DefaultFolder(), FileStore::Access::ReadOnly);
-    MemoryStore store(stored.Snapshot());
-    RecordingSink boxes;
-    TarvexComparer comparer(TarvexFunctions{&CompareXMLW, &GetTARVEXVersion, &ClearMem});
-    WindowSetup setup;
-    setup.store = &store;
-    setup.boxes = &boxes;
-    setup.commandLine.firstFolder = PathFromNative(argv[1]);
-    setup.commandLine.secondFolder = PathFromNative(argv[2]);
-    FolderWindow window(comparer, std::move(setup));
-    window.show();
-    application.processEvents();
-
+    bench::FolderBenchWindow bench(argv[1], argv[2]);
+    FolderWindow& window = bench.Window();
+    const std::optional<double> fill = bench.CompareUntilDrawn();
+    if (!fill)
+        return 1;
     QElapsedTimer clock;
-    bool ended = false;
-    QObject::connect(&window, &FolderWindow::runFinished, [&] {
-        window.Status().repaint();
-        window.List().viewport()->repaint();
-        ended = true;
-        application.quit();
-    });
-    clock.start();
-    window.Compare();
-    if (!window.Running()) {
-        std::fputs("the comparison did not start\n", stderr);
-        return 1;
-    }
-    application.exec();
-    const double fill = clock.nsecsElapsed() / 1e9;
-    if (!ended)
-        return 1;
 
     // Each column ascending (the header's first click), until the list is drawn.
     double slowest = 0;
@@ -87,13 +52,13 @@ int main(int argc, char** argv)
     window.List().viewport()->repaint();
     const double list = clock.nsecsElapsed() / 1e9;
 
-    std::printf("fill_seconds: %.6f\n", fill);
+    std::printf("fill_seconds: %.6f\n", *fill);
     std::printf("rows: %zu\n", window.Rows().TotalRows());
     std::printf("sort_seconds: %.6f\n", slowest);
     std::printf("sort_column: %s\n", ColumnTitle(slowestColumn).toUtf8().constData());
     std::printf("tree_seconds: %.6f\n", tree);
     std::printf("list_seconds: %.6f\n", list);
     std::printf("status: %s\n", window.Status().ShownText().toUtf8().constData());
-    std::printf("boxes: %zu\n", boxes.Messages().size());
+    std::printf("boxes: %zu\n", bench.Boxes());
     return 0;
 }

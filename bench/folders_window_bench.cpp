@@ -7,20 +7,11 @@
 //       the finished list. Prints seconds (Compare to totals drawn), rows, status (the totals),
 //       view_switch_seconds (the slower of the two switches, each until the list is drawn).
 //       The check boxes come from the per-user store, which is read and never written.
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QTreeView>
-
+#include <algorithm>
 #include <cstdio>
 
-#include "folders/scan/PairComparer.h"
-#include "folders/window/FolderWindow.h"
+#include "bench/FolderBenchWindow.h"
 #include "folders/window/RowModel.h"
-#include "folders/window/TotalsField.h"
-#include "library/tarvex.h"
-#include "platform/FileStore.h"
-#include "platform/MemoryStore.h"
-#include "platform/Utf.h"
 
 int main(int argc, char** argv)
 {
@@ -30,38 +21,13 @@ int main(int argc, char** argv)
         std::fputs("usage: velmark_folders_window_bench FIRST SECOND\n", stderr);
         return 2;
     }
-    const FileStore stored(FileStore::DefaultFolder(), FileStore::Access::ReadOnly);
-    MemoryStore store(stored.Snapshot());
-    RecordingSink boxes;
-    TarvexComparer comparer(TarvexFunctions{&CompareXMLW, &GetTARVEXVersion, &ClearMem});
-    WindowSetup setup;
-    setup.store = &store;
-    setup.boxes = &boxes;
-    setup.commandLine.firstFolder = PathFromNative(argv[1]);
-    setup.commandLine.secondFolder = PathFromNative(argv[2]);
-    FolderWindow window(comparer, std::move(setup));
-    window.show();
-    application.processEvents();
+    bench::FolderBenchWindow bench(argv[1], argv[2]);
+    FolderWindow& window = bench.Window();
+    const std::optional<double> seconds = bench.CompareUntilDrawn();
+    if (!seconds)
+        return 1;
 
     QElapsedTimer clock;
-    bool ended = false;
-    QObject::connect(&window, &FolderWindow::runFinished, [&] {
-        window.Status().repaint();
-        window.List().viewport()->repaint();
-        ended = true;
-        application.quit();
-    });
-    clock.start();
-    window.Compare();
-    if (!window.Running()) {
-        std::fputs("the comparison did not start\n", stderr);
-        return 1;
-    }
-    application.exec();
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    if (!ended)
-        return 1;
-
     double slowest = 0;
     for (int i = 0; i < 2; ++i) {
         clock.restart();
@@ -69,10 +35,10 @@ int main(int argc, char** argv)
         window.List().viewport()->repaint();
         slowest = std::max(slowest, clock.nsecsElapsed() / 1e9);
     }
-    std::printf("seconds: %.6f\n", seconds);
+    std::printf("seconds: %.6f\n", *seconds);
     std::printf("rows: %zu\n", window.Rows().TotalRows());
     std::printf("status: %s\n", window.Status().ShownText().toUtf8().constData());
     std::printf("view_switch_seconds: %.6f\n", slowest);
-    std::printf("boxes: %zu\n", boxes.Messages().size());
+    std::printf("boxes: %zu\n", bench.Boxes());
     return 0;
 }
