@@ -219,6 +219,17 @@ FolderWindow::~FolderWindow()
 
 void FolderWindow::BuildControls()
 {
+    BuildFields();
+    BuildViewBar();
+    BuildList();
+    BuildLayout();
+    BuildStatusBar();
+    ConnectControls();
+}
+
+// The folder fields, the buttons, the check boxes and the name search.
+void FolderWindow::BuildFields()
+{
     m_first = Field("Path to the first folder to compare", "firstFolder", static_cast<int>(Path::kMaxLength));
     m_second = Field("Path to the second folder to compare", "secondFolder", static_cast<int>(Path::kMaxLength));
     m_filter = Field("Type a search file filter or select from the drop-down list", "filter",
@@ -256,7 +267,11 @@ void FolderWindow::BuildControls()
     m_search->setToolTip(QStringLiteral("Show only rows whose path holds this text (as you type)"));
     m_search->setClearButtonEnabled(true);
     m_search->setFixedWidth(140);
+}
 
+// The tool bar of view filters, one checkable action per category of row.
+void FolderWindow::BuildViewBar()
+{
     m_viewBar = new QToolBar;
     m_viewBar->setObjectName(QStringLiteral("viewFilter"));
     m_viewBar->setIconSize(QSize(kIconSize, kIconSize));
@@ -273,7 +288,11 @@ void FolderWindow::BuildControls()
     }
     m_viewBar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_viewBar->setMinimumWidth(m_viewBar->sizeHint().width());
+}
 
+// The list of result rows and its header.
+void FolderWindow::BuildList()
+{
     m_list = new QTreeView;
     m_list->setObjectName(QStringLiteral("results"));
     m_list->setModel(m_rows);
@@ -291,6 +310,21 @@ void FolderWindow::BuildControls()
     header->setSortIndicatorShown(false);
     header->setStretchLastSection(true);
     header->setSectionResizeMode(QHeaderView::Interactive);
+    SizeListColumns();
+    connect(m_list, &QTreeView::doubleClicked, this, [this] { OpenInQuarnel(); });
+    connect(m_list, &QTreeView::customContextMenuRequested, this, &FolderWindow::ShowRowMenu);
+    connect(header, &QHeaderView::sectionClicked, this, &FolderWindow::HeaderClicked);
+    // The last column stretches with the window: only the user's own changes count.
+    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
+        if (isVisible() && column != kColumnCount - 1)
+            m_widthsChanged = true;
+    });
+}
+
+// The list in bold, its size and time columns wide enough for their values and captions.
+void FolderWindow::SizeListColumns()
+{
+    QHeaderView* header = m_list->header();
     QFont bold = m_list->font();
     bold.setWeight(QFont::Bold);
     m_list->setFont(bold);
@@ -302,15 +336,11 @@ void FolderWindow::BuildControls()
                                                header->fontMetrics().horizontalAdvance(ColumnTitle(column))) + 14);
     for (int column : {kFirstTimeColumn, kSecondTimeColumn})
         header->resizeSection(column, metrics.horizontalAdvance(QStringLiteral("2026-12-14 00:00:00")) + 14);
-    connect(m_list, &QTreeView::doubleClicked, this, [this] { OpenInQuarnel(); });
-    connect(m_list, &QTreeView::customContextMenuRequested, this, &FolderWindow::ShowRowMenu);
-    connect(header, &QHeaderView::sectionClicked, this, &FolderWindow::HeaderClicked);
-    // The last column stretches with the window: only the user's own changes count.
-    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
-        if (isVisible() && column != kColumnCount - 1)
-            m_widthsChanged = true;
-    });
+}
 
+// The folder fields above the control area, the roots line and the list below.
+void FolderWindow::BuildLayout()
+{
     m_roots = new QLabel;
     m_roots->setObjectName(QStringLiteral("roots"));
     m_roots->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -333,7 +363,10 @@ void FolderWindow::BuildControls()
     rows->addWidget(m_roots);
     rows->addWidget(m_list, 1);
     setCentralWidget(central);
+}
 
+void FolderWindow::BuildStatusBar()
+{
     auto* hint = new QLabel(QStringLiteral(" F1 - Help"));
     hint->setFixedWidth(60);
     m_status = new TotalsField;
@@ -341,14 +374,17 @@ void FolderWindow::BuildControls()
     statusBar()->addWidget(hint);
     statusBar()->addWidget(m_status, 1);
     statusBar()->setSizeGripEnabled(true);
+}
 
+void FolderWindow::ConnectControls()
+{
     connect(m_compare, &QPushButton::clicked, this, &FolderWindow::Compare);
     connect(m_stop, &QPushButton::clicked, this, &FolderWindow::Stop);
     connect(m_quarnelButton, &QPushButton::clicked, this, &FolderWindow::OpenInQuarnel);
     connect(m_optionsButton, &QPushButton::clicked, this, &FolderWindow::OpenOptions);
     connect(m_findButton, &QPushButton::clicked, this, &FolderWindow::OpenFind);
-    connect(m_firstBrowse, &QPushButton::clicked, this, [this] { ChooseFolder(true); });
-    connect(m_secondBrowse, &QPushButton::clicked, this, [this] { ChooseFolder(false); });
+    connect(m_firstBrowse, &QPushButton::clicked, this, [this] { ChooseFolder(Side::First); });
+    connect(m_secondBrowse, &QPushButton::clicked, this, [this] { ChooseFolder(Side::Second); });
     connect(m_loadOptions, &QPushButton::clicked, this, &FolderWindow::LoadOptions);
     connect(m_treeButton, &QPushButton::toggled, this, &FolderWindow::ShowTree);
     connect(m_exportButton, &QPushButton::clicked, this, &FolderWindow::Export);
@@ -394,23 +430,25 @@ QWidget* FolderWindow::BuildControlArea()
 
 void FolderWindow::BuildShortcuts()
 {
-    const auto add = [this](QKeySequence keys, auto slot, bool lockedDuringRun) {
+    // A locked shortcut does nothing while a comparison runs.
+    enum class DuringRun { Allowed, Locked };
+    const auto add = [this](QKeySequence keys, auto slot, DuringRun duringRun) {
         auto* action = new QAction(this);
         action->setShortcut(keys);
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, slot);
         addAction(action);
-        if (lockedDuringRun)
+        if (duringRun == DuringRun::Locked)
             m_runLockedActions.push_back(action);
     };
-    add(QKeySequence(Qt::CTRL | Qt::Key_L), [this] { ChooseFolder(true); }, true);
-    add(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { ChooseFolder(false); }, true);
-    add(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { OpenFind(); }, true);
-    add(QKeySequence(Qt::Key_F5), [this] { Compare(); }, true);
-    add(QKeySequence(Qt::Key_F8), [this] { OpenInQuarnel(); }, true);
-    add(QKeySequence(Qt::Key_F10), [this] { OpenOptions(); }, true);
-    add(QKeySequence(Qt::Key_F1), [this] { Help(); }, false);
-    add(QKeySequence(Qt::Key_Escape), [this] { Stop(); }, false);
+    add(QKeySequence(Qt::CTRL | Qt::Key_L), [this] { ChooseFolder(Side::First); }, DuringRun::Locked);
+    add(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { ChooseFolder(Side::Second); }, DuringRun::Locked);
+    add(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { OpenFind(); }, DuringRun::Locked);
+    add(QKeySequence(Qt::Key_F5), [this] { Compare(); }, DuringRun::Locked);
+    add(QKeySequence(Qt::Key_F8), [this] { OpenInQuarnel(); }, DuringRun::Locked);
+    add(QKeySequence(Qt::Key_F10), [this] { OpenOptions(); }, DuringRun::Locked);
+    add(QKeySequence(Qt::Key_F1), [this] { Help(); }, DuringRun::Allowed);
+    add(QKeySequence(Qt::Key_Escape), [this] { Stop(); }, DuringRun::Allowed);
 }
 
 void FolderWindow::ApplyStoredState()
@@ -639,9 +677,9 @@ void FolderWindow::FindNext()
     const QModelIndex current = m_list->currentIndex();
     request.selected = current.isValid() ? current.row() : -1;
     request.lastFound = m_rows->LastMatch().row;
-    const auto hit = FindNextRow(request, m_rows->rowCount(), [this](int row, bool left) {
+    const auto hit = FindNextRow(request, m_rows->rowCount(), [this](int row, Side side) {
         const ResultRow* r = m_rows->Row(row);
-        return left ? r->Left() : r->Right();
+        return side == Side::First ? r->Left() : r->Right();
     });
     if (!hit) {
         m_find->SetMessage(QStringLiteral("The specified text not found"));
@@ -657,8 +695,9 @@ void FolderWindow::FindNext()
 
 void FolderWindow::ForgetSearch() { m_rows->SetMatch({}); }
 
-void FolderWindow::ChooseFolder(bool first)
+void FolderWindow::ChooseFolder(Side which)
 {
+    const bool first = which == Side::First;
     if (m_running)
         return;
     std::u16string& side = first ? m_state.leftFolder : m_state.rightFolder;

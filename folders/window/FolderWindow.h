@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/Side.h"
 #include "folders/scan/CommandLine.h"
 #include "folders/scan/ComparisonWorker.h"
 #include "folders/scan/PairComparer.h"
@@ -88,7 +89,7 @@ public:
     void OpenInQuarnel();    // 111, F8
     void OpenOptions();      // 112, F10
     void OpenFind();         // 113, Ctrl+F
-    void ChooseFolder(bool first);  // 106 Ctrl+L, 107 Ctrl+R
+    void ChooseFolder(Side which);  // 106 Ctrl+L, 107 Ctrl+R
     void LoadOptions();      // 117
     void ToggleView(RowCategory category);  // 257..272
     void OptionsChanged();   // the visual program's notice
@@ -128,6 +129,13 @@ protected:
 
 private:
     void BuildControls();
+    void BuildFields();
+    void BuildViewBar();
+    void BuildList();
+    void SizeListColumns();
+    void BuildLayout();
+    void BuildStatusBar();
+    void ConnectControls();
     void BuildShortcuts();
     void ApplyStoredState();
     void ApplyCommandLine();
