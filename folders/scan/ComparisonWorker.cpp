@@ -43,13 +43,13 @@ FolderTotals ComparisonWorker::Run(const RunSettings& settings, std::unique_ptr<
         FolderTotals counted;
         Dir counter(settings, comparer, sink, silent, counted, cancel, system);
         counter.CountOnly();
-        counter.Iterate(*left, *right, true);
+        counter.Iterate(*left, *right);
         sink.FilesCounted(counted.Total());
     }
     FolderTotals totals;
     {
         Dir dir(settings, comparer, sink, router, totals, cancel, system);
-        dir.Iterate(*left, *right, true);
+        dir.Iterate(*left, *right);
     }
     left.reset();
     right.reset();

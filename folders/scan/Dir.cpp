@@ -49,9 +49,9 @@ void Dir::CompareFiles(Path& left, Path& right)
     while ((i < l.size() || j < r.size()) && !Cancelled()) {
         const int order = i == l.size() ? 1 : j == r.size() ? -1 : CompareFileNames(l[i], r[j]);
         if (order < 0) {
-            Missing(left, l[i++], true);
+            Missing(left, l[i++], Side::First);
         } else if (order > 0) {
-            Missing(right, r[j++], false);
+            Missing(right, r[j++], Side::Second);
         } else {
             std::size_t leftEnd = i + 1, rightEnd = j + 1;
             while (leftEnd < l.size() && CompareFileNames(l[leftEnd], l[i]) == 0)
@@ -98,13 +98,13 @@ void Dir::PairGroup(Path& left, std::size_t leftBegin, std::size_t leftEnd, Path
     }
     for (std::size_t k = 0; k < partner.size() && !Cancelled(); ++k) {
         if (partner[k] == kNone)
-            Missing(left, l[leftBegin + k], true);
+            Missing(left, l[leftBegin + k], Side::First);
         else
             ComparePair(left, l[leftBegin + k], right, r[rightBegin + partner[k]]);
     }
     for (std::size_t m = 0; m < taken.size() && !Cancelled(); ++m)
         if (!taken[m])
-            Missing(right, r[rightBegin + m], false);
+            Missing(right, r[rightBegin + m], Side::Second);
 }
 
 bool Dir::PutName(Path& path, const FileEntry& file)
@@ -143,8 +143,9 @@ void Dir::ComparePair(Path& left, const FileEntry& leftFile, Path& right, const 
     Append(std::move(row));
 }
 
-void Dir::Missing(Path& path, const FileEntry& file, bool leftSide)
+void Dir::Missing(Path& path, const FileEntry& file, Side which)
 {
+    const bool leftSide = which == Side::First;
     if (!PutName(path, file))
         return;
     auto row = ResultRow::Make(leftSide ? std::u16string_view(path.Text()) : u"",
@@ -169,7 +170,7 @@ void Dir::Append(std::unique_ptr<ResultRow> row)
     m_sink.RowAppended(std::move(row));
 }
 
-void Dir::Begin(Side& side, const Path& path)
+void Dir::Begin(Walked& side, const Path& path)
 {
     side.rootLength = static_cast<std::uint32_t>(path.FolderLength());
     side.ancestors.assign(1, Identity{path.Device(), path.Inode()});
@@ -181,8 +182,9 @@ void Dir::Begin(Side& side, const Path& path)
         side.resolvedRoot = folder;
 }
 
-void Dir::Iterate(Path& left, Path& right, bool topLevel)
+void Dir::Iterate(Path& left, Path& right, Depth depth)
 {
+    const bool topLevel = depth == Depth::Top;
     if (topLevel) {
         Begin(m_left, left);
         Begin(m_right, right);
@@ -208,14 +210,14 @@ void Dir::Iterate(Path& left, Path& right, bool topLevel)
                 break;
             PathStatus status;
             if (m_system.Examine(std::string(left.NativeFolder()) + folder.name, status) != 0 || !status.folder)
-                OneSided(right, false, folder);
+                OneSided(right, Side::Second, folder);
         }
     }
     if (topLevel && !m_countOnly)
         m_comparer.ClearMem();
 }
 
-bool Dir::LeadsOut(const Side& side, const std::string& native)
+bool Dir::LeadsOut(const Walked& side, const std::string& native)
 {
     std::string target;
     if (m_system.CanonicalPath(native, target) != 0)
@@ -233,7 +235,7 @@ void Dir::VisitSubFolder(Path& left, Path& right, const SubFolder& folder)
     PathStatus status;
     if (m_system.Examine(std::string(right.NativeFolder()) + nativeName, status) != 0 || !status.folder) {
         if (m_settings.listOneSidedFolders)
-            OneSided(left, true, folder);
+            OneSided(left, Side::First, folder);
         return;
     }
     const Identity rightIdentity{status.device, status.inode};
@@ -271,15 +273,16 @@ void Dir::VisitSubFolder(Path& left, Path& right, const SubFolder& folder)
     }
     m_left.ancestors.push_back(leftIdentity);
     m_right.ancestors.push_back(rightIdentity);
-    Iterate(left, right, false);
+    Iterate(left, right, Depth::Below);
     m_left.ancestors.pop_back();
     m_right.ancestors.pop_back();
     leave();
 }
 
-void Dir::OneSided(Path& path, bool leftSide, const SubFolder& folder)
+void Dir::OneSided(Path& path, Side which, const SubFolder& folder)
 {
-    Side& side = leftSide ? m_left : m_right;
+    const bool leftSide = which == Side::First;
+    Walked& side = leftSide ? m_left : m_right;
     const std::u16string name = PathFromNative(folder.name);
     const Path::Mark mark = path.Save();
     if (!path.EnterFolder(name, folder.name)) {
@@ -303,13 +306,13 @@ void Dir::OneSided(Path& path, bool leftSide, const SubFolder& folder)
                            out ? kOutsideLinkResult : kMissingFolderResult));
     if (!out) {
         side.ancestors.push_back(identity);
-        ListOneSided(path, leftSide);
+        ListOneSided(path, which);
         side.ancestors.pop_back();
     }
     path.LeaveFolder(mark);
 }
 
-void Dir::ListOneSided(Path& path, bool leftSide)
+void Dir::ListOneSided(Path& path, Side which)
 {
     // Own listing and set: the walk's are in use by the folders above.
     FolderListing listing;
@@ -319,14 +322,14 @@ void Dir::ListOneSided(Path& path, bool leftSide)
     for (const FileEntry& file : files.Entries()) {
         if (Cancelled())
             return;
-        Missing(path, file, leftSide);
+        Missing(path, file, which);
     }
     path.CutBack();
     for (const FolderItem& item : listing.Items()) {
         if (Cancelled())
             return;
         if (item.folder)
-            OneSided(path, leftSide, {item.name, item.link});
+            OneSided(path, which, {item.name, item.link});
     }
 }
 

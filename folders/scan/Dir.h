@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Side.h"
 #include "folders/scan/FileSet.h"
 #include "folders/scan/FolderListing.h"
 #include "folders/scan/FolderSystem.h"
@@ -61,7 +62,8 @@ public:
     // FolderTotals::outsideLinks and is not entered; one whose path would be too long gives a
     // box with "File name too long". At the top level the library's series is ended
     // (PairComparer::ClearMem) once the walk is over, cancelled or not.
-    void Iterate(Path& left, Path& right, bool topLevel);
+    enum class Depth { Top, Below };  // the compared folders themselves, or sub-folders of them
+    void Iterate(Path& left, Path& right, Depth depth = Depth::Top);
 
 private:
     struct Identity {
@@ -70,7 +72,7 @@ private:
         bool operator==(const Identity&) const = default;
     };
     // One side of the walk: its compared folder resolved, and the folders being walked.
-    struct Side {
+    struct Walked {
         std::string resolvedRoot;  // canonical, without a trailing "/"
         std::uint32_t rootLength = 0;
         std::vector<Identity> ancestors;  // outermost first
@@ -81,19 +83,19 @@ private:
     };
 
     bool Cancelled() const;
-    void Begin(Side& side, const Path& path);
+    void Begin(Walked& side, const Path& path);
     void ReadFolder(const Path& path, FolderListing& listing);
     void PairGroup(Path& left, std::size_t leftBegin, std::size_t leftEnd, Path& right, std::size_t rightBegin,
                    std::size_t rightEnd);
     void ComparePair(Path& left, const FileEntry& leftFile, Path& right, const FileEntry& rightFile);
-    void Missing(Path& path, const FileEntry& file, bool leftSide);
+    void Missing(Path& path, const FileEntry& file, Side which);
     bool PutName(Path& path, const FileEntry& file);
     FileFacts Facts(const Path& path, const FileEntry& file);
     void Append(std::unique_ptr<ResultRow> row);
     void VisitSubFolder(Path& left, Path& right, const SubFolder& folder);
-    bool LeadsOut(const Side& side, const std::string& native);
-    void OneSided(Path& path, bool leftSide, const SubFolder& folder);
-    void ListOneSided(Path& path, bool leftSide);
+    bool LeadsOut(const Walked& side, const std::string& native);
+    void OneSided(Path& path, Side which, const SubFolder& folder);
+    void ListOneSided(Path& path, Side which);
 
     const RunSettings& m_settings;
     PairComparer& m_comparer;
@@ -107,8 +109,8 @@ private:
     FolderListing m_rightListing;
     FileSet m_leftFiles;
     FileSet m_rightFiles;
-    Side m_left;
-    Side m_right;
+    Walked m_left;
+    Walked m_right;
 };
 
 }  // namespace velmark

@@ -25,7 +25,7 @@ QLayoutItem* FlowLayout::itemAt(int index) const { return index >= 0 && index < 
 
 QLayoutItem* FlowLayout::takeAt(int index) { return index >= 0 && index < count() ? m_items.takeAt(index) : nullptr; }
 
-int FlowLayout::heightForWidth(int width) const { return Place(QRect(0, 0, width, 0), false); }
+int FlowLayout::heightForWidth(int width) const { return Place(QRect(0, 0, width, 0), Placing::Measure); }
 
 QSize FlowLayout::minimumSize() const
 {
@@ -51,10 +51,10 @@ QSize FlowLayout::sizeHint() const
 void FlowLayout::setGeometry(const QRect& rect)
 {
     QLayout::setGeometry(rect);
-    Place(rect, true);
+    Place(rect, Placing::Apply);
 }
 
-int FlowLayout::Place(const QRect& rect, bool apply) const
+int FlowLayout::Place(const QRect& rect, Placing placing) const
 {
     int x = rect.x(), y = rect.y(), lineHeight = 0;
     for (QLayoutItem* item : m_items) {
@@ -66,7 +66,7 @@ int FlowLayout::Place(const QRect& rect, bool apply) const
             y += lineHeight + m_spacing;
             lineHeight = 0;
         }
-        if (apply)
+        if (placing == Placing::Apply)
             item->setGeometry(QRect(QPoint(x, y), hint));
         x += hint.width() + m_spacing;
         lineHeight = std::max(lineHeight, hint.height());

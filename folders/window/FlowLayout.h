@@ -25,7 +25,9 @@ public:
     void setGeometry(const QRect& rect) override;
 
 private:
-    int Place(const QRect& rect, bool apply) const;
+    enum class Placing { Measure, Apply };
+    // The height the items take in `rect`, moving them there with Placing::Apply.
+    int Place(const QRect& rect, Placing placing) const;
 
     QList<QLayoutItem*> m_items;
     int m_spacing;

@@ -29,12 +29,14 @@ int CompareNames(std::u16string_view a, std::u16string_view b)
     return a.compare(b);
 }
 
+enum class FileFact { Size, Modified };
+
 // A missing side sorts before every present one.
-std::int64_t Key(const FileFacts& facts, bool size)
+std::int64_t Key(const FileFacts& facts, FileFact fact)
 {
     if (!facts.known)
         return INT64_MIN;
-    return size ? facts.size : facts.modified;
+    return fact == FileFact::Size ? facts.size : facts.modified;
 }
 
 // Folders first, then identical, different, missing, errors; then the code.
@@ -48,13 +50,13 @@ int CompareBy(int column, const ResultRow& a, const ResultRow& b)
     const auto three = [](std::int64_t x, std::int64_t y) { return x < y ? -1 : x > y ? 1 : 0; };
     switch (column) {
     case kFirstSizeColumn:
-        return three(Key(a.leftFacts, true), Key(b.leftFacts, true));
+        return three(Key(a.leftFacts, FileFact::Size), Key(b.leftFacts, FileFact::Size));
     case kFirstTimeColumn:
-        return three(Key(a.leftFacts, false), Key(b.leftFacts, false));
+        return three(Key(a.leftFacts, FileFact::Modified), Key(b.leftFacts, FileFact::Modified));
     case kSecondSizeColumn:
-        return three(Key(a.rightFacts, true), Key(b.rightFacts, true));
+        return three(Key(a.rightFacts, FileFact::Size), Key(b.rightFacts, FileFact::Size));
     case kSecondTimeColumn:
-        return three(Key(a.rightFacts, false), Key(b.rightFacts, false));
+        return three(Key(a.rightFacts, FileFact::Modified), Key(b.rightFacts, FileFact::Modified));
     case kResultColumn:
         return three(ResultRank(a), ResultRank(b));
     default:

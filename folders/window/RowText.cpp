@@ -85,7 +85,7 @@ std::optional<std::size_t> FindIgnoringCase(std::u16string_view path, std::u16st
 }
 
 std::optional<SearchHit> FindNextRow(const SearchRequest& request, int count,
-                                     const std::function<std::u16string_view(int row, bool left)>& path)
+                                     const std::function<std::u16string_view(int row, Side side)>& path)
 {
     std::u16string needle = request.text;
     for (char16_t& c : needle)
@@ -106,8 +106,8 @@ std::optional<SearchHit> FindNextRow(const SearchRequest& request, int count,
     while (true) {
         if (index < 0 || index >= count)
             return std::nullopt;
-        const auto left = FindIgnoringCase(path(index, true), needle);
-        const auto right = FindIgnoringCase(path(index, false), needle);
+        const auto left = FindIgnoringCase(path(index, Side::First), needle);
+        const auto right = FindIgnoringCase(path(index, Side::Second), needle);
         if (left || right)
             return SearchHit{index, left ? static_cast<int>(*left) : -1, right ? static_cast<int>(*right) : -1};
         index = step(index);

@@ -2,6 +2,8 @@
 // The text side of the result list, without Qt: how a path is shown (escaped), which part of
 // it fits a half of a row, and the search through the rows.
 
+#include "engine/Side.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -50,6 +52,6 @@ struct SearchRequest {
 // each row; stops at the first row holding it, at a row that does not exist, or when the index
 // comes back to the row it started from. Nothing when not found.
 std::optional<SearchHit> FindNextRow(const SearchRequest& request, int count,
-                                     const std::function<std::u16string_view(int row, bool left)>& path);
+                                     const std::function<std::u16string_view(int row, Side side)>& path);
 
 }  // namespace velmark

@@ -275,10 +275,10 @@ void ColumnsTreeTest::enterComparesAndBrowseOpensAtTheTypedFolder()
     QCOMPARE(h.Child<QComboBox>("firstFolder")->currentText(), h.Path("L"));
 
     h.chosenFolder.clear();
-    window.ChooseFolder(true);
+    window.ChooseFolder(Side::First);
     QCOMPARE(h.browseStart, h.Path("L"));
     h.Child<QComboBox>("firstFolder")->setEditText(h.Path("nothing"));
-    window.ChooseFolder(true);
+    window.ChooseFolder(Side::First);
     QCOMPARE(h.browseStart, QStringLiteral("/stored/left"));
 }
 

@@ -262,7 +262,7 @@ void WindowTest::recentListsAndStoreAtExit()
     QCOMPARE(h.store.ReadSz(u"Recent\\DIR1", u""), h.Path("Other").toStdU16String());
 
     h.chosenFolder = h.Path("L");
-    window.ChooseFolder(false);
+    window.ChooseFolder(Side::Second);
     QCOMPARE(h.Child<QComboBox>("secondFolder")->currentText(), h.Path("L"));
     QCOMPARE(h.questions, 1);  // results are shown: compare again? (No)
     QVERIFY(!window.ResultsPresent());
