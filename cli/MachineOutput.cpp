@@ -40,10 +40,13 @@ std::string PlaceJson(const Place& place)
         + ", \"column\": " + std::to_string(place.column) + "}";
 }
 
-std::string ChangeJson(const ValueChange& change, bool named)
+// An attribute's change carries its name; the element's name and text are known by their key.
+enum class NameField { Omitted, Written };
+
+std::string ChangeJson(const ValueChange& change, NameField name)
 {
     std::string out = "{";
-    if (named)
+    if (name == NameField::Written)
         out += "\"name\": " + JsonString(change.name) + ", ";
     out += "\"old\": " + (change.hasOld ? JsonString(change.oldValue) : std::string("null"));
     out += ", \"new\": " + (change.hasNew ? JsonString(change.newValue) : std::string("null")) + "}";
@@ -58,15 +61,15 @@ std::string DifferenceJson(const Difference& d)
     if (d.second.present)
         out += ", \"second\": " + PlaceJson(d.second);
     if (d.nameChanged)
-        out += ", \"name\": " + ChangeJson(d.name, false);
+        out += ", \"name\": " + ChangeJson(d.name, NameField::Omitted);
     if (!d.attributes.empty()) {
         out += ", \"attributes\": [";
         for (size_t i = 0; i < d.attributes.size(); ++i)
-            out += (i ? ", " : "") + ChangeJson(d.attributes[i], true);
+            out += (i ? ", " : "") + ChangeJson(d.attributes[i], NameField::Written);
         out += "]";
     }
     if (d.textChanged)
-        out += ", \"text\": " + ChangeJson(d.text, false);
+        out += ", \"text\": " + ChangeJson(d.text, NameField::Omitted);
     return out + "}";
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Utf.h"
 
 #include <cstdio>
+#include <optional>
 #include <cstdlib>
 #include <cstring>
 
@@ -121,23 +122,9 @@ std::string OneLine(const std::string& json)
     return out + "\n";
 }
 
-// The length of the well-formed UTF-8 sequence at the start of `bytes`, or 0.
-size_t SequenceLength(std::string_view bytes)
+std::string Laid(const std::string& json, JsonLayout layout)
 {
-    const auto at = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned lead = at(0);
-    const size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                          : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    if (length == 0 || bytes.size() < length)
-        return 0;
-    for (size_t i = 1; i < length; ++i)
-        if ((at(i) & 0xC0) != 0x80)
-            return 0;
-    // Overlong forms, surrogates and values beyond U+10FFFF.
-    if ((lead == 0xE0 && at(1) < 0xA0) || (lead == 0xED && at(1) > 0x9F) || (lead == 0xF0 && at(1) < 0x90)
-        || (lead == 0xF4 && at(1) > 0x8F))
-        return 0;
-    return length;
+    return layout == JsonLayout::OneLine ? OneLine(json) : json;
 }
 
 // Calls `take` with each well-formed stretch of `bytes` and the one byte after it that is not
@@ -148,7 +135,7 @@ void ForEachStretch(std::string_view bytes, Take take)
     size_t start = 0;
     size_t i = 0;
     while (i < bytes.size()) {
-        const size_t length = SequenceLength(bytes.substr(i));
+        const size_t length = Utf8SequenceLength(bytes, i);
         if (length) {
             i += length;
             continue;
@@ -179,7 +166,8 @@ std::string SafeName(std::string_view bytes)
 }
 
 // What the program prints for a pair that was refused or failed before or in the call.
-PairOutput Refused(const CommandLine& line, const PairRequest& pair, int code, const std::string& reason, bool oneLine)
+PairOutput Refused(const CommandLine& line, const PairRequest& pair, int code, const std::string& reason,
+                   JsonLayout layout)
 {
     PairOutput output;
     CallOutcome outcome;
@@ -188,7 +176,7 @@ PairOutput Refused(const CommandLine& line, const PairRequest& pair, int code, c
     outcome.result = code;
     outcome.error = reason;
     if (line.format == CommandLine::Format::Json)
-        output.out = oneLine ? OneLine(JsonDocument(outcome)) : JsonDocument(outcome);
+        output.out = Laid(JsonDocument(outcome), layout);
     else if (line.format == CommandLine::Format::Junit)
         output.out = JunitDocument(outcome);
     output.err = "tarvex: " + reason + "\n";
@@ -202,80 +190,85 @@ std::string SafeArgument(std::string_view bytes)
 {
     std::string out;
     ForEachStretch(bytes, [&](std::string_view valid, const char* bad) {
-        out += EscapeForTerminal(FromUtf8(valid), false, true);
+        out += EscapeForTerminal(FromUtf8(valid), Escaping::Message);
         if (bad)
             out += HexByte(*bad);
     });
     return out;
 }
 
-PairOutput ComparePair(Tarvex& tarvex, const CommandLine& line, const PairRequest& pair, bool oneLine)
+namespace {
+
+// The refusal of a pair that is not called at all, with the paths of the call otherwise.
+std::optional<PairOutput> RefusedBeforeCall(const CommandLine& line, const PairRequest& pair, std::u16string (&paths)[4],
+                                            JsonLayout layout)
 {
     if (!pair.problem.empty())
-        return Refused(line, pair, TARVEX_INVALID_ARGUMENTS, pair.problem, oneLine);
+        return Refused(line, pair, TARVEX_INVALID_ARGUMENTS, pair.problem, layout);
     if (pair.resultGiven && pair.result.empty())
-        return Refused(line, pair, TARVEX_INVALID_ARGUMENTS, "the name of the result document is empty", oneLine);
-    std::u16string paths[4];
+        return Refused(line, pair, TARVEX_INVALID_ARGUMENTS, "the name of the result document is empty", layout);
     const std::string* arguments[4] = {&pair.first, &pair.second, &pair.result, &line.settingsFile};
     for (int i = 0; i < 4; ++i) {
         if (!IsValidUtf8(*arguments[i]))
             return Refused(line, pair, TARVEX_INVALID_ARGUMENTS, "'" + SafeArgument(*arguments[i]) + "' is not a UTF-8 path",
-                           oneLine);
+                           layout);
         paths[i] = FromUtf8(*arguments[i]);
     }
     if (const char* input = ResultReplacesInput(line, pair))
         return Refused(line, pair, TARVEX_INVALID_ARGUMENTS,
                        "the result document '" + SafeArgument(ResultFileName(pair.result)) + "' is " + input
                            + "; write it under another name",
-                       oneLine);
+                       layout);
+    return std::nullopt;
+}
 
-    PairOutput output;
-    const bool machine = line.format != CommandLine::Format::Text;
-    const bool list = machine || line.show == CommandLine::Show::On
-        || (line.show == CommandLine::Show::Auto && !line.batch && pair.result.empty() && StandardOutputIsTerminal());
-    DifferenceCollector collector(line.showIgnored);
-    CallExtras extras;
-    extras.settingsLines = line.settingsLines;
-    extras.inspector = list ? &collector : nullptr;
-    extras.showReport = !machine;
-    // What the library prints is collected and kept with its control characters escaped: for
-    // standard output, or for standard error when standard output holds only the document.
+// The library call. What the library prints is collected and kept with its control characters
+// escaped: for standard output, or for standard error when standard output holds only the
+// machine document.
+int CallLibrary(Tarvex& tarvex, const CommandLine& line, const std::u16string (&paths)[4], CallExtras& extras,
+                PairOutput& output)
+{
     char* printed = nullptr;
     size_t printedSize = 0;
     extras.console = open_memstream(&printed, &printedSize);
-
     tarvex.SetMessageSink(ConsoleBox, &output);
     const int code = tarvex.Compare(paths[0], paths[1], paths[2], line.Flags(), paths[3], &extras);
     if (extras.console) {
         std::fclose(extras.console);
         const std::string text = SafeMessageText(std::string_view(printed, printedSize));
-        (machine ? output.err : output.out) += text;
+        (extras.showReport ? output.out : output.err) += text;
         std::free(printed);
     }
+    return code;
+}
 
+bool Compared(int code) { return code >= TARVEX_IDENTICAL && code <= TARVEX_ADDED_OR_DELETED; }
+
+// What the call came to, for the machine documents and the list.
+CallOutcome OutcomeOf(const PairRequest& pair, int code, const CallExtras& extras, const DifferenceCollector& collector)
+{
     CallOutcome outcome;
     outcome.first = pair.first;
     outcome.second = pair.second;
     outcome.result = code;
-    const bool compared = code >= TARVEX_IDENTICAL && code <= TARVEX_ADDED_OR_DELETED;
-    if (!compared)
+    if (!Compared(code))
         outcome.error = TroubleOf(code, extras.failedSide, pair);
     else if (extras.resultFailed)
         outcome.error = "the result document was not written: " + ToUtf8(extras.resultError);
-    if (compared && collector.Summary().compared) {
+    if (Compared(code) && collector.Summary().compared) {
         outcome.summary = &collector.Summary();
         outcome.differences = &collector.Differences();
     }
+    return outcome;
+}
 
-    if (line.format == CommandLine::Format::Json)
-        output.out += oneLine ? OneLine(JsonDocument(outcome)) : JsonDocument(outcome);
-    else if (line.format == CommandLine::Format::Junit)
-        output.out += JunitDocument(outcome);
-    else if (list && outcome.differences)
-        output.out += ShowText(*outcome.differences, ColorWanted(line.color));
-
+// The exit status and the trouble for standard error: a failed call, or a result document that
+// was not written.
+void AddStatus(const CommandLine& line, const CallOutcome& outcome, const CallExtras& extras, PairOutput& output)
+{
+    const int code = outcome.result;
     output.status = line.libraryCode ? code : ExitStatus(code);
-    if (!compared) {
+    if (!Compared(code)) {
         output.err += "tarvex: " + outcome.error + " (result " + std::to_string(code) + ")\n";
     } else if (extras.resultFailed) {
         std::string reason = ToUtf8(extras.resultError);
@@ -286,6 +279,35 @@ PairOutput ComparePair(Tarvex& tarvex, const CommandLine& line, const PairReques
         if (!line.libraryCode)
             output.status = kExitTrouble;
     }
+}
+
+}  // namespace
+
+PairOutput ComparePair(Tarvex& tarvex, const CommandLine& line, const PairRequest& pair, JsonLayout layout)
+{
+    std::u16string paths[4];
+    if (std::optional<PairOutput> refused = RefusedBeforeCall(line, pair, paths, layout))
+        return std::move(*refused);
+
+    PairOutput output;
+    const bool machine = line.format != CommandLine::Format::Text;
+    const bool list = machine || line.show == CommandLine::Show::On
+        || (line.show == CommandLine::Show::Auto && !line.batch && pair.result.empty() && StandardOutputIsTerminal());
+    DifferenceCollector collector(line.showIgnored);
+    CallExtras extras;
+    extras.settingsLines = line.settingsLines;
+    extras.inspector = list ? &collector : nullptr;
+    extras.showReport = !machine;
+    const int code = CallLibrary(tarvex, line, paths, extras, output);
+    const CallOutcome outcome = OutcomeOf(pair, code, extras, collector);
+
+    if (line.format == CommandLine::Format::Json)
+        output.out += Laid(JsonDocument(outcome), layout);
+    else if (line.format == CommandLine::Format::Junit)
+        output.out += JunitDocument(outcome);
+    else if (list && outcome.differences)
+        output.out += ShowText(*outcome.differences, ColorWanted(line.color));
+    AddStatus(line, outcome, extras, output);
     return output;
 }
 

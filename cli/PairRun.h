@@ -25,8 +25,13 @@ struct PairOutput {
     int status = 0;    // the exit status of this pair (0, 1 or 2; the library's code with -r)
 };
 
-// Compares one pair with `tarvex` as `line` asks. With `oneLine` a JSON document is one line.
-PairOutput ComparePair(Tarvex& tarvex, const CommandLine& line, const PairRequest& pair, bool oneLine = false);
+// How a JSON document is laid out: indented over many lines, or on one line (one per pair of a
+// list, as JSON Lines).
+enum class JsonLayout { Indented, OneLine };
+
+// Compares one pair with `tarvex` as `line` asks.
+PairOutput ComparePair(Tarvex& tarvex, const CommandLine& line, const PairRequest& pair,
+                       JsonLayout layout = JsonLayout::Indented);
 
 // The bytes of a name or argument as a terminal may show them: control characters escaped as
 // --show does, bytes that are not UTF-8 as \xHH.

@@ -73,7 +73,7 @@ void Work(const CommandLine& line, const std::vector<PairRequest>& pairs, std::a
     for (size_t index = next++; index < pairs.size(); index = next++) {
         PairOutput output;
         try {
-            output = ComparePair(tarvex, line, pairs[index], true);
+            output = ComparePair(tarvex, line, pairs[index], JsonLayout::OneLine);
         } catch (...) {
             output.err = "tarvex: the pair could not be compared (out of memory)\n";
             output.status = 2;

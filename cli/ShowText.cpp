@@ -32,7 +32,7 @@ void AppendValue(std::string& out, const std::u16string& value, const Spans& spa
     if (shown.cutBefore)
         out += "...";
     for (const ValuePiece& piece : shown.pieces) {
-        const std::string text = EscapeForTerminal(piece.text, true);
+        const std::string text = EscapeForTerminal(piece.text, Escaping::QuotedValue);
         if (color && piece.differs)
             out += color + text + kReset;
         else

@@ -37,8 +37,10 @@ void AppendEscape(std::string& out, char32_t c)
 
 }  // namespace
 
-std::string EscapeForTerminal(std::u16string_view text, bool quote, bool message)
+std::string EscapeForTerminal(std::u16string_view text, Escaping escaping)
 {
+    const bool quote = escaping == Escaping::QuotedValue;
+    const bool message = escaping == Escaping::Message;
     std::string out;
     out.reserve(text.size());
     size_t plainStart = 0;
@@ -71,7 +73,7 @@ std::string EscapeForTerminal(std::u16string_view text, bool quote, bool message
 
 std::string SafeMessageText(std::string_view utf8)
 {
-    return EscapeForTerminal(FromUtf8(utf8), false, true);
+    return EscapeForTerminal(FromUtf8(utf8), Escaping::Message);
 }
 
 ShownValue ShortenValue(std::u16string_view value, const Spans& spans, size_t width)

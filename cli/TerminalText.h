@@ -10,8 +10,9 @@ namespace velmark {
 // UTF-8 in which nothing can drive a terminal: tab, line feed and carriage return become \t, \n
 // and \r; every other control character (C0, DEL, C1), the bidirectional formatting characters,
 // non-characters and unpaired surrogates become \x1b or \u{202e}; a backslash becomes \\ and,
-// with `quote`, a double quote \". A `message` keeps its line breaks, tabs and backslashes.
-std::string EscapeForTerminal(std::u16string_view text, bool quote = false, bool message = false);
+// for a quoted value, a double quote \". A message keeps its line breaks, tabs and backslashes.
+enum class Escaping { Plain, QuotedValue, Message };
+std::string EscapeForTerminal(std::u16string_view text, Escaping escaping = Escaping::Plain);
 
 // The library's messages (UTF-8) as a terminal should receive them: EscapeForTerminal as a
 // message.
