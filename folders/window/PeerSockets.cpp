@@ -1,12 +1,10 @@
 #include "folders/window/PeerSockets.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QLocalSocket>
 
 #include "folders/window/PeerMessages.h"
+#include "platform/Processes.h"
 #include "platform/RuntimeFolder.h"
 
 namespace velmark {
@@ -28,14 +26,7 @@ QString PeerSocketPath(const char16_t* name)
 
 std::optional<pid_t> OwnPeerProcess(const QLocalSocket& socket)
 {
-    struct ucred credentials{};
-    socklen_t length = sizeof credentials;
-    const auto fd = static_cast<int>(socket.socketDescriptor());
-    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
-        return std::nullopt;
-    if (credentials.uid != ::getuid())
-        return std::nullopt;
-    return credentials.pid;
+    return SameUserPeer(static_cast<int>(socket.socketDescriptor()));
 }
 
 OptionsListener::OptionsListener(QObject* parent)

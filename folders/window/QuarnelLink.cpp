@@ -1,10 +1,5 @@
 #include "folders/window/QuarnelLink.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -12,14 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 
 #include "folders/window/PeerMessages.h"
 #include "folders/window/PeerSockets.h"
+#include "platform/Processes.h"
 #include "platform/SystemError.h"
 #include "platform/Utf.h"
-
-extern char** environ;
 
 namespace velmark {
 namespace {
@@ -28,21 +21,6 @@ constexpr int kConnectTimeoutMs = 1000;
 constexpr int kReplyTimeoutMs = 3000;
 
 std::u16string Quoted(std::u16string_view text) { return u"\"" + std::u16string(text) + u"\""; }
-
-// The file name of the executable process `pid` runs, or empty.
-std::string ExecutableName(pid_t pid)
-{
-    char target[PATH_MAX];
-    const std::string link = "/proc/" + std::to_string(pid) + "/exe";
-    const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
-    if (length <= 0)
-        return {};
-    std::string path(target, static_cast<std::size_t>(length));
-    constexpr std::string_view deleted = " (deleted)";
-    if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
-        path.resize(path.size() - deleted.size());
-    return path.substr(path.rfind('/') + 1);
-}
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b)
 {
@@ -55,18 +33,11 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b)
 // its interpreter, so the name of the started file counts as well.
 bool RunsProgram(pid_t pid, std::string_view name)
 {
-    if (::kill(pid, 0) != 0)
+    if (!ProcessExists(pid))
         return false;
-    if (EqualIgnoringCase(ExecutableName(pid), name))
+    if (EqualIgnoringCase(ProcessExecutableName(pid), name))
         return true;
-    std::string commandLine;
-    const std::string path = "/proc/" + std::to_string(pid) + "/cmdline";
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
-        std::fclose(file);
-        commandLine.assign(buffer, got);
-    }
+    const std::string commandLine = ProcessCommandLine(pid);
     // The interpreter's own name, then the script's path.
     const std::size_t firstEnd = commandLine.find('\0');
     if (firstEnd == std::string::npos)
@@ -87,7 +58,7 @@ QuarnelLink::QuarnelLink(MessageRouter& router)
 QuarnelLink::~QuarnelLink()
 {
     for (pid_t child : m_children)
-        ::waitpid(child, nullptr, WNOHANG);
+        ChildEnded(child);
 }
 
 PeerOutcome QuarnelLink::OpenPair(std::u16string_view left, std::u16string_view right,
@@ -149,12 +120,8 @@ PeerOutcome QuarnelLink::Deliver(std::uint64_t dwData, const std::string& payloa
     std::vector<std::string> bytes{*program};
     for (const std::u16string& argument : arguments)
         bytes.push_back(NativeFromPath(argument));
-    std::vector<char*> argv;
-    for (std::string& argument : bytes)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
     pid_t pid = 0;
-    const int error = ::posix_spawn(&pid, program->c_str(), nullptr, nullptr, argv.data(), environ);
+    const int error = StartProgram(*program, bytes, pid);
     if (error != 0) {
         ShowSystemError(m_router, u"ProcessQuarnel:2", commandLine, error);
         return PeerOutcome::Failed;
@@ -168,7 +135,7 @@ PeerOutcome QuarnelLink::Deliver(std::uint64_t dwData, const std::string& payloa
 bool QuarnelLink::StillStarting()
 {
     // Children that ended are collected here, so none is left behind as a zombie.
-    std::erase_if(m_children, [](pid_t child) { return ::waitpid(child, nullptr, WNOHANG) != 0; });
+    std::erase_if(m_children, [](pid_t child) { return ChildEnded(child); });
     return m_startedByUs && m_pid > 0 && RunsProgram(m_pid, kProgramName);
 }
 
