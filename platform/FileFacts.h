@@ -39,6 +39,9 @@ int RegularFileOpenError(const std::string& path);
 // the folder that holds `path` must be writable and searchable.
 int ReplacementError(const std::string& path);
 
+// The current working folder (as the system's bytes), or empty when it cannot be told.
+std::string CurrentFolder();
+
 // Appends `bytes` to `path` (created with 0666 less the umask when missing) in one opening,
 // without blocking and without taking a terminal as the controlling one; 0 or the error.
 int AppendToFile(const std::string& path, std::string_view bytes);

@@ -1,11 +1,10 @@
 #include "folders/scan/Path.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <vector>
 
+#include "platform/FileFacts.h"
 #include "platform/SystemError.h"
 #include "platform/Utf.h"
 
@@ -14,13 +13,10 @@ namespace {
 
 bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
 
-std::u16string CurrentFolder()
+std::u16string CurrentFolderPath()
 {
-    std::string buffer(PATH_MAX, '\0');
-    if (!::getcwd(buffer.data(), buffer.size()))
-        return {};
-    buffer.resize(std::char_traits<char>::length(buffer.data()));
-    return PathFromNative(buffer);
+    const std::string folder = CurrentFolder();
+    return folder.empty() ? std::u16string() : PathFromNative(folder);
 }
 
 }  // namespace
@@ -29,7 +25,7 @@ std::u16string FullPath(std::u16string_view text)
 {
     std::u16string whole;
     if (text.empty() || !IsSeparator(text.front())) {
-        whole = CurrentFolder();
+        whole = CurrentFolderPath();
         if (whole.empty())
             return {};
         whole += u'/';
