@@ -1,7 +1,6 @@
 #include "folders/scan/Path.h"
 
 #include <cerrno>
-#include <climits>
 #include <vector>
 
 #include "platform/FileFacts.h"

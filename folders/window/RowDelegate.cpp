@@ -51,6 +51,40 @@ void DrawPath(QPainter& p, const QFontMetrics& metrics, std::u16string_view path
     p.drawText(x, y, ToQString(rest));
 }
 
+// The row's background (selected, folder row, or alternating) and, on the selected row's name, the
+// focus frame.
+void PaintBackground(QPainter& p, const QStyleOptionViewItem& option, const QModelIndex& index, const ResultRow& row)
+{
+    const QRect r = option.rect;
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette& palette = option.palette;
+    if (selected)
+        p.fillRect(r, kSelectedRowColour);
+    else if (row.IsFolderRow())
+        p.fillRect(r, palette.color(QPalette::Mid));
+    else
+        p.fillRect(r, index.row() % 2 ? palette.color(QPalette::AlternateBase) : palette.color(QPalette::Base));
+    if (selected && (option.state & QStyle::State_HasFocus) && index.column() == kNameColumn) {
+        QStyleOptionFocusRect focus;
+        focus.rect = r;
+        focus.state = option.state;
+        focus.backgroundColor = kSelectedRowColour;
+        QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p);
+    }
+}
+
+// A column other than the name: its text cut to fit, sizes and times to the right.
+void PaintValue(QPainter& p, const QStyleOptionViewItem& option, const QModelIndex& index, const QColor& colour)
+{
+    const QFontMetrics metrics(option.font);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const bool right = index.column() != kResultColumn;
+    const QRect inner = option.rect.adjusted(4, 0, -4, 0);
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, inner.width());
+    p.setPen(colour);
+    p.drawText(inner, (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, shown);
+}
+
 }  // namespace
 
 RowDelegate::RowDelegate(const RowModel& model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
@@ -69,46 +103,40 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     }
     QPainter& p = *painter;
     p.save();
-    const QRect r = option.rect;
-    const bool folder = row->IsFolderRow();
-    const bool selected = option.state & QStyle::State_Selected;
-    const QPalette& palette = option.palette;
-    if (selected)
-        p.fillRect(r, kSelectedRowColour);
-    else if (folder)
-        p.fillRect(r, palette.color(QPalette::Mid));
-    else
-        p.fillRect(r, index.row() % 2 ? palette.color(QPalette::AlternateBase) : palette.color(QPalette::Base));
-    if (selected && (option.state & QStyle::State_HasFocus) && index.column() == kNameColumn) {
-        QStyleOptionFocusRect focus;
-        focus.rect = r;
-        focus.state = option.state;
-        focus.backgroundColor = kSelectedRowColour;
-        QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p);
-    }
-    const QColor rowColour = RowColour(row->result).isValid() ? RowColour(row->result) : palette.color(QPalette::Text);
-    const QFontMetrics metrics(option.font);
+    PaintBackground(p, option, index, *row);
+    const QColor colour = RowColour(row->result).isValid() ? RowColour(row->result) : option.palette.color(QPalette::Text);
     p.setFont(option.font);
-    const int baseline = r.top() + (r.height() - metrics.height()) / 2 + metrics.ascent();
-    if (index.column() != kNameColumn) {
-        const QString text = index.data(Qt::DisplayRole).toString();
-        const bool right = index.column() != kResultColumn;
-        const QRect inner = r.adjusted(4, 0, -4, 0);
-        const QString shown = metrics.elidedText(text, Qt::ElideRight, inner.width());
-        p.setPen(rowColour);
-        p.drawText(inner, (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, shown);
-        p.restore();
-        return;
-    }
-    const QPixmap icon = RowIcon(row->result);
+    if (index.column() == kNameColumn)
+        PaintName(p, option, index, *row, colour);
+    else
+        PaintValue(p, option, index, colour);
+    p.restore();
+}
+
+void RowDelegate::PaintName(QPainter& p, const QStyleOptionViewItem& option, const QModelIndex& index,
+                            const ResultRow& row, const QColor& colour) const
+{
+    const QRect r = option.rect;
+    const QPixmap icon = RowIcon(row.result);
     if (!icon.isNull())
         p.drawPixmap(r.left() + 2, r.top() + (r.height() - kIconSize) / 2, icon);
-    // The list shows the path below the compared folder; the match is found in the full path.
-    const bool onLeft = !row->leftPath.empty();
-    const std::u16string_view full = onLeft ? row->Left() : row->Right();
-    const std::size_t root = onLeft ? row->leftRoot : row->rightRoot;
-    const RowModel::Match& match = m_model.LastMatch();
     int position = -1;
+    const std::u16string_view shown = ShownPath(row, index, option.state & QStyle::State_Selected, position);
+    const QFontMetrics metrics(option.font);
+    const int baseline = r.top() + (r.height() - metrics.height()) / 2 + metrics.ascent();
+    DrawPath(p, metrics, shown, r.left() + 20, baseline, r.width() - 22, colour,
+             option.palette.color(QPalette::HighlightedText), position, m_model.LastMatch().length);
+}
+
+std::u16string_view RowDelegate::ShownPath(const ResultRow& row, const QModelIndex& index, bool selected,
+                                           int& position) const
+{
+    // The list shows the path below the compared folder; the match is found in the full path.
+    const bool onLeft = !row.leftPath.empty();
+    const std::u16string_view full = onLeft ? row.Left() : row.Right();
+    const std::size_t root = onLeft ? row.leftRoot : row.rightRoot;
+    const RowModel::Match& match = m_model.LastMatch();
+    position = -1;
     if (index.model() == &m_model && selected && match.row == index.row()) {
         const int found = onLeft ? match.leftPosition : match.rightPosition;
         if (found >= static_cast<int>(root))
@@ -126,11 +154,7 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
             position = -1;
         }
     }
-    if (shown.empty())
-        shown = u"./";  // the compared folders themselves
-    DrawPath(p, metrics, shown, r.left() + 20, baseline, r.width() - 22, rowColour,
-             palette.color(QPalette::HighlightedText), position, match.length);
-    p.restore();
+    return shown.empty() ? u"./" : shown;  // "./": the compared folders themselves
 }
 
 }  // namespace velmark

@@ -7,9 +7,12 @@
 
 #include <QStyledItemDelegate>
 
+#include <string_view>
+
 namespace velmark {
 
 class RowModel;
+struct ResultRow;
 
 class RowDelegate : public QStyledItemDelegate {
 public:
@@ -19,6 +22,12 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    void PaintName(QPainter& p, const QStyleOptionViewItem& option, const QModelIndex& index, const ResultRow& row,
+                   const QColor& colour) const;
+    // The part of the row's path the name column shows (below the compared folder; in the tree
+    // its last part only), with the start of the search's match in it (-1 when not shown).
+    std::u16string_view ShownPath(const ResultRow& row, const QModelIndex& index, bool selected, int& position) const;
+
     const RowModel& m_model;
 };
 
