@@ -380,29 +380,31 @@ std::string Shown(const std::string& text)
     return out;
 }
 
-ConvertResult Run(const Options& options)
+// Reads the field file and checks the files before anything is written; why not, or empty.
+std::string ReadInputs(const Options& options, FieldFile& fieldFile)
 {
-    ConvertResult result;
     std::string bytes;
     bool found = false;
     const IoResult read = ReadWholeFile(options.fieldPath, bytes, found, kSettingsFileLimit);
-    if (!read.Ok() || !found) {
-        result.error = read.Ok() ? "cannot read " + options.fieldPath + ": no such file" : read.message;
+    if (!read.Ok() || !found)
+        return read.Ok() ? "cannot read " + options.fieldPath + ": no such file" : read.message;
+    fieldFile = ReadFieldFile(DecodeFieldFile(bytes));
+    if (!fieldFile.error.empty())
+        return options.fieldPath + ": " + fieldFile.error;
+    if (const int error = ReadAccessError(options.xmlPath); error != 0)
+        return "cannot read " + options.xmlPath + ": " + std::strerror(error);
+    if (const char* input = OutputReplacesInput(options))
+        return "the CSV file " + options.csvPath + " is " + input + "; write it under another name";
+    return {};
+}
+
+ConvertResult Run(const Options& options)
+{
+    ConvertResult result;
+    FieldFile fieldFile;
+    result.error = ReadInputs(options, fieldFile);
+    if (!result.error.empty())
         return result;
-    }
-    FieldFile fieldFile = ReadFieldFile(DecodeFieldFile(bytes));
-    if (!fieldFile.error.empty()) {
-        result.error = options.fieldPath + ": " + fieldFile.error;
-        return result;
-    }
-    if (const int error = ReadAccessError(options.xmlPath); error != 0) {
-        result.error = "cannot read " + options.xmlPath + ": " + std::strerror(error);
-        return result;
-    }
-    if (const char* input = OutputReplacesInput(options)) {
-        result.error = "the CSV file " + options.csvPath + " is " + input + "; write it under another name";
-        return result;
-    }
     OutputFile out;
     if (!out.Open(options.csvPath, result.error))
         return result;

@@ -39,62 +39,89 @@ uint32_t CodePageOfName(std::string name)
     return page != 0 && CodePages::IsSupported(page) ? page : 0;
 }
 
+namespace {
+
+std::string SetSeparator(const std::string& arg, Options& o)
+{
+    std::u16string separator = FromUtf8(std::string_view(arg).substr(3));
+    if (separator == u"\\t" || separator == u"TAB")
+        separator = u"\t";
+    if (separator.empty() || separator.find_first_of(u"\"\r\n") != std::u16string::npos)
+        return "bad separator in " + arg + " (not empty, no quote, no line break)";
+    o.separator = separator;
+    return {};
+}
+
+std::string SetQuoting(const std::string& arg, Options& o)
+{
+    const std::string_view a(arg);
+    if (a.size() > 3 || (a.size() == 3 && std::string_view("ABSN").find(a[2]) == std::string_view::npos))
+        return "bad switch " + arg + " (-Q, -QA, -QB, -QS or -QN)";
+    o.quoteAll = true;
+    o.quoteReplacement = a.size() == 3 ? a[2] : 0;
+    return {};
+}
+
+std::string SetCodePage(const std::string& arg, Options& o)
+{
+    o.codePage = CodePageOfName(arg.substr(3));
+    if (o.codePage != 0)
+        return {};
+    return "unknown code page in " + arg
+        + " (UTF-8, UTF-16, UTF-16BE, WINDOWS-1250 ... WINDOWS-1258, ISO-8859-1 ... ISO-8859-11, "
+          "ISO-8859-13 ... ISO-8859-15 or a code page number)";
+}
+
+std::string SetMaxRows(const std::string& arg, Options& o)
+{
+    if (!ReadNumber(std::string_view(arg).substr(3), o.maxRows) || o.maxRows < 0)
+        return "bad row count in " + arg + " (a number of 0 or more)";
+    return {};
+}
+
+// Applies the switch `arg`; why it is refused, or empty.
+std::string ApplySwitch(const std::string& arg, Options& o)
+{
+    const std::string_view a(arg);
+    if (a.starts_with("-D="))
+        return SetSeparator(arg, o);
+    if (a.starts_with("-Q"))
+        return SetQuoting(arg, o);
+    if (a.starts_with("-C="))
+        return SetCodePage(arg, o);
+    if (a.starts_with("-M="))
+        return SetMaxRows(arg, o);
+    if (a == "-R")
+        o.keepLineBreaks = true;
+    else if (a == "-N")
+        o.namespaces = false;
+    else if (a == "-S")
+        o.schema = false;
+    else if (a == "-F")
+        o.fullChecking = true;
+    else if (a == "-V1" || a == "-V2")
+        o.validation = a[2] - '0';
+    else
+        return "unknown switch " + arg;
+    return {};
+}
+
+}  // namespace
+
 CommandLine ReadCommandLine(const std::vector<std::string>& args)
 {
     CommandLine line;
     Options& o = line.options;
     std::vector<std::string> files;
     for (const std::string& arg : args) {
-        const std::string_view a(arg);
-        if (a == "--help" || a == "-h" || a == "-?") {
+        if (arg == "--help" || arg == "-h" || arg == "-?") {
             line.help = true;
             return line;
         }
-        if (a.size() < 2 || a[0] != '-') {
+        if (arg.size() < 2 || arg[0] != '-')
             files.push_back(arg);
-        } else if (a.starts_with("-D=")) {
-            std::u16string separator = FromUtf8(a.substr(3));
-            if (separator == u"\\t" || separator == u"TAB")
-                separator = u"\t";
-            if (separator.empty() || separator.find_first_of(u"\"\r\n") != std::u16string::npos) {
-                line.error = "bad separator in " + arg + " (not empty, no quote, no line break)";
-                return line;
-            }
-            o.separator = separator;
-        } else if (a.starts_with("-Q")) {
-            if (a.size() > 3 || (a.size() == 3 && std::string_view("ABSN").find(a[2]) == std::string_view::npos)) {
-                line.error = "bad switch " + arg + " (-Q, -QA, -QB, -QS or -QN)";
-                return line;
-            }
-            o.quoteAll = true;
-            o.quoteReplacement = a.size() == 3 ? a[2] : 0;
-        } else if (a.starts_with("-C=")) {
-            o.codePage = CodePageOfName(std::string(a.substr(3)));
-            if (o.codePage == 0) {
-                line.error = "unknown code page in " + arg
-                    + " (UTF-8, UTF-16, UTF-16BE, WINDOWS-1250 ... WINDOWS-1258, ISO-8859-1 ... ISO-8859-11, "
-                      "ISO-8859-13 ... ISO-8859-15 or a code page number)";
-                return line;
-            }
-        } else if (a.starts_with("-M=")) {
-            if (!ReadNumber(a.substr(3), o.maxRows) || o.maxRows < 0) {
-                line.error = "bad row count in " + arg + " (a number of 0 or more)";
-                return line;
-            }
-        } else if (a == "-R") {
-            o.keepLineBreaks = true;
-        } else if (a == "-N") {
-            o.namespaces = false;
-        } else if (a == "-S") {
-            o.schema = false;
-        } else if (a == "-F") {
-            o.fullChecking = true;
-        } else if (a == "-V1" || a == "-V2") {
-            o.validation = a[2] - '0';
-        } else {
-            line.error = "unknown switch " + arg;
+        else if (line.error = ApplySwitch(arg, o); !line.error.empty())
             return line;
-        }
     }
     if (files.size() != 3) {
         line.error = "expected three files (XML file, CSV file, field file), got " + std::to_string(files.size());
