@@ -12,6 +12,11 @@ struct LoadLimits {
     // deeper document is refused at its 10,001st level instead of costing minutes.
     uint32_t maxDepth = 10000;
 
+    // Distinct namespace prefixes and namespace names a document declares. The parser keeps
+    // each one for the whole load, at some tens of microseconds apiece, however briefly its
+    // declaration is in scope; real documents declare a few dozen.
+    uint32_t maxNamespaceNames = 100000;
+
     // Entity references the parser expands in one document (its security manager counts
     // them; the predefined entities such as &amp; do not count). Each expansion costs the parser
     // a reader of its own, some microseconds.

@@ -235,10 +235,14 @@ LoadOutcome Loader::Impl::Run(const xercesc::InputSource& source, std::u16string
     if (handlers.FinishLoad())
         abandoned = true;
     if (parserOutOfMemory) {
-        const std::string text = memory.Exhausted()
+        // Without entities the parser's memory grows beyond its bound only with what it holds at
+        // once: the attributes and namespace declarations of the start tag it reads.
+        const std::string text = !memory.Exhausted() ? "The parser ran out of memory"
+                                 : handlers.DeclaredEntities()
                                      ? "The parser needs more memory for this document than its bound allows; "
                                        "its entities expand without bound"
-                                     : "The parser ran out of memory";
+                                     : "The parser needs more memory for this document than its bound allows; "
+                                       "a start tag holds more attributes or namespace declarations than it can keep";
         handlers.NoteOwnFatal(FromUtf8(text));
     } else if (outOfMemory) {
         handlers.NoteOwnFatal(u"There is not enough memory to load this document");

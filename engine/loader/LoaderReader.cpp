@@ -7,6 +7,7 @@
 #include <xercesc/util/QName.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
+#include <xercesc/validators/DTD/DTDElementDecl.hpp>
 
 namespace velmark {
 
@@ -67,7 +68,7 @@ void LoaderReader::endElement(const xercesc::XMLElementDecl&, const unsigned int
 void LoaderReader::docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection)
 {
     if (!m_depth)
-        return;
+        return m_handlers.MarkPosition();
     if (cdataSection)
         m_handlers.startCDATA();
     m_handlers.Characters(chars, length);
@@ -79,6 +80,41 @@ void LoaderReader::ignorableWhitespace(const XMLCh* const chars, const XMLSize_t
 {
     if (m_depth)
         m_handlers.ignorableWhitespace(chars, length);
+    else
+        m_handlers.MarkPosition();
+}
+
+void LoaderReader::XMLDecl(const XMLCh* const versionStr, const XMLCh* const encodingStr,
+                           const XMLCh* const standaloneStr, const XMLCh* const autoEncodingStr)
+{
+    SAX2XMLReaderImpl::XMLDecl(versionStr, encodingStr, standaloneStr, autoEncodingStr);
+    m_handlers.MarkPosition();
+}
+
+// The parser reports a document type declaration that names only the root after its closing
+// '>'; one with identifiers or an internal subset before that '>' (at it, or at the '[' that
+// opens the subset, whose end is reported at its ']'). Unless white space follows the '>' (an
+// event of its own), the document element begins right after it.
+void LoaderReader::doctypeDecl(const xercesc::DTDElementDecl& elemDecl, const XMLCh* const publicId,
+                               const XMLCh* const systemId, const bool hasIntSubset, const bool hasExtSubset)
+{
+    SAX2XMLReaderImpl::doctypeDecl(elemDecl, publicId, systemId, hasIntSubset, hasExtSubset);
+    if (!publicId && !systemId && !hasIntSubset)
+        m_handlers.MarkPosition();
+    else
+        m_handlers.MarkBeforeDoctypeEnd();
+}
+
+void LoaderReader::endIntSubset()
+{
+    SAX2XMLReaderImpl::endIntSubset();
+    m_handlers.MarkBeforeDoctypeEnd();
+}
+
+void LoaderReader::endExtSubset()
+{
+    SAX2XMLReaderImpl::endExtSubset();
+    m_handlers.MarkPosition();
 }
 
 }  // namespace velmark

@@ -37,6 +37,13 @@ public:
                     const XMLCh* const prefix) override;
     void docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection) override;
     void ignorableWhitespace(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection) override;
+    // Markup before the document element moves the place where its start tag begins.
+    void XMLDecl(const XMLCh* const versionStr, const XMLCh* const encodingStr, const XMLCh* const standaloneStr,
+                 const XMLCh* const autoEncodingStr) override;
+    void doctypeDecl(const xercesc::DTDElementDecl& elemDecl, const XMLCh* const publicId,
+                     const XMLCh* const systemId, const bool hasIntSubset, const bool hasExtSubset) override;
+    void endIntSubset() override;
+    void endExtSubset() override;
 
 private:
     SAX2CountHandlers& m_handlers;

@@ -134,9 +134,25 @@ void SAX2CountHandlers::CountDelivered(uint64_t amount)
     if (m_delivered <= m_session.deliveredBudget)
         return;
     Sync();
+    // Without entities only default attribute values can add characters the bytes do not hold.
     const std::string text = "The document delivers more than " + std::to_string(m_session.deliveredBudget) +
-                             " characters of text and attribute values; its entities expand without bound";
+                             " characters of text and attribute values; " +
+                             (m_declaredEntities ? "its entities expand without bound"
+                                                 : "the default attribute values of its grammar add them without bound");
     ReportOwnFatal(std::u16string(text.begin(), text.end()));
+}
+
+bool SAX2CountHandlers::CountNamespaceName(std::u16string_view qname, const XMLCh* value)
+{
+    // "xmlns" declares the default namespace, "xmlns:p" the prefix p; both name a namespace.
+    constexpr std::u16string_view kXmlns = u"xmlns";
+    if (qname.substr(0, kXmlns.size()) != kXmlns || (qname.size() > kXmlns.size() && qname[kXmlns.size()] != u':'))
+        return false;
+    // Prefixes and names are kept apart by their first unit.
+    if (qname.size() > kXmlns.size() + 1)
+        m_namespaceNames.insert(u'p' + std::u16string(qname.substr(kXmlns.size() + 1)));
+    m_namespaceNames.insert(u'n' + std::u16string(View(value)));
+    return m_namespaceNames.size() > m_session.limits->maxNamespaceNames;
 }
 
 void SAX2CountHandlers::startDocument()
@@ -145,6 +161,8 @@ void SAX2CountHandlers::startDocument()
     m_column = 1;
     m_depth = 0;
     m_pendingSpace.clear();
+    m_namespaceNames.clear();
+    m_declaredEntities = false;
     m_progressShown = 0;
     m_delivered = 0;
     m_runHasContent = false;
@@ -220,6 +238,8 @@ void SAX2CountHandlers::StartElement(const XMLCh* const localname, const XMLCh* 
         ReportOwnFatal(std::u16string(text.begin(), text.end()));
     }
     const bool local = m_session.options->IgnoreNamespaces != 0;
+    const bool namespaces = m_session.options->DoNamespaces;
+    bool tooManyNamespaces = false;
     if (count > UINT32_MAX) {
         Sync();
         ReportOwnFatal(u"An element has more than 4294967295 attributes");
@@ -236,14 +256,25 @@ void SAX2CountHandlers::StartElement(const XMLCh* const localname, const XMLCh* 
     uint64_t delivered = 0;
     for (XMLSize_t i = 0; i < count; ++i) {
         const xercesc::XMLAttr* attr = attrs.elementAt(i);
+        const XMLCh* qualified = attr->getQName();
         if (local)
             batch.PutString(AttributeLocalName(*attr));
         else
-            batch.PutCString(attr->getQName());
+            batch.PutCString(qualified);
         delivered += batch.PutCString(attr->getValue());
+        if (namespaces && qualified[0] == u'x' && CountNamespaceName(qualified, attr->getValue()))
+            tooManyNamespaces = true;
+    }
+    if (tooManyNamespaces) {
+        // The element is not built: the load stops before it.
+        batch.Truncate(start);
+        Sync();
+        const std::string text = "The document declares more than " +
+                                 std::to_string(m_session.limits->maxNamespaceNames) +
+                                 " distinct namespace prefixes and names; it is not loaded";
+        ReportOwnFatal(std::u16string(text.begin(), text.end()));
     }
     if (m_delivered + delivered > m_session.deliveredBudget) {
-        // The element is not built: the load stops before it.
         batch.Truncate(start);
         CountDelivered(delivered);
     }
@@ -293,6 +324,13 @@ void SAX2CountHandlers::startDTD(const XMLCh* const name, const XMLCh* const pub
 void SAX2CountHandlers::internalEntityDecl(const XMLCh* const name, const XMLCh* const value)
 {
     m_document->entities.Add(View(name), View(value).size());
+    m_declaredEntities = true;
+    RefreshPosition();
+}
+
+void SAX2CountHandlers::externalEntityDecl(const XMLCh* const, const XMLCh* const, const XMLCh* const)
+{
+    m_declaredEntities = true;
     RefreshPosition();
 }
 

@@ -25,6 +25,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 
@@ -116,6 +117,16 @@ public:
     // At a tag: the run ends; a blank one is handed on only inside an element with text.
     void EndRun();
     void ignorableWhitespace(const XMLCh* const, const XMLSize_t) override { RefreshPosition(); }
+    // The parser read markup that is no event of its own here (the XML declaration, white space
+    // around the document element, the end of the document type declaration): the next start
+    // tag begins where the parser stands now.
+    void MarkPosition() { RefreshPosition(); }
+    // The document type declaration ends with the '>' the parser reads next.
+    void MarkBeforeDoctypeEnd()
+    {
+        RefreshPosition();
+        m_column = m_column < INT32_MAX ? m_column + 1 : m_column;
+    }
     void processingInstruction(const XMLCh* const, const XMLCh* const) override { RefreshPosition(); }
 
     // Lexical and declaration events.
@@ -126,6 +137,10 @@ public:
     void endEntity(const XMLCh* const) override { RefreshPosition(); }
     void startDTD(const XMLCh* const name, const XMLCh* const publicId, const XMLCh* const systemId) override;
     void internalEntityDecl(const XMLCh* const name, const XMLCh* const value) override;
+    void externalEntityDecl(const XMLCh* const name, const XMLCh* const publicId, const XMLCh* const systemId) override;
+
+    // The document declared an entity: memory or text beyond its bounds is laid to them.
+    bool DeclaredEntities() const { return m_declaredEntities; }
 
     // Parser messages.
     void warning(const xercesc::SAXParseException& e) override;
@@ -178,6 +193,9 @@ private:
     // The progress callback, when the builder has consumed another 65536 characters.
     void ReportProgress();
     void CountDelivered(uint64_t amount);
+    // Notes the namespace prefix and name the attribute `qname` declares, when it is a
+    // declaration; true when the document has declared more distinct ones than its bound.
+    bool CountNamespaceName(std::u16string_view qname, const XMLCh* value);
     void Report(std::u16string_view kind, const xercesc::SAXParseException& e);
     void Report(std::u16string_view kind, std::u16string_view systemId, int64_t line, int64_t column,
                 std::u16string_view message);
@@ -190,7 +208,9 @@ private:
     TreeBuilder m_builder;
     EventPipe m_pipe;
 
-    int32_t m_line = 1;  // the parser's position after its last event
+    // The parser's position after its last event, which is where the next start tag begins:
+    // every piece of markup between two start tags ends in an event or MarkPosition.
+    int32_t m_line = 1;
     int32_t m_column = 1;
     // The text handed on since the last tag has a character above U+0020. Until it has, a run of
     // white space changes nothing in the tree and is not handed on (the builder trims it away).
@@ -198,6 +218,8 @@ private:
     uint32_t m_depth = 0;  // open elements handed on
     std::u16string m_pendingSpace;  // white space of the current run not handed on yet
     std::vector<uint8_t> m_hadText;  // per depth: the open element there has shown text
+    std::unordered_set<std::u16string> m_namespaceNames;  // prefixes and names declared so far
+    bool m_declaredEntities = false;
 
     bool m_hadError = false;
     bool m_hadFatal = false;

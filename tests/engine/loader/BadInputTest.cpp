@@ -153,6 +153,64 @@ TEST(BadInput, EntityBombsStopEvenWhenFatalErrorsArePassedOver)
     }
 }
 
+// Many namespace declarations are refused with a message that names them, not entities.
+TEST(BadInput, NamespaceDeclarationsBeyondTheBoundsAreNamed)
+{
+    const auto repeat = [](int n, const auto& piece) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += piece(i);
+        return out;
+    };
+    const std::string ownPrefixes =
+        "<r>" + repeat(2000, [](int i) { return "<e xmlns:p" + std::to_string(i) + "='u'/>"; }) + "</r>";
+    const std::string ownNames =
+        "<r>" + repeat(2000, [](int i) { return "<e xmlns='u" + std::to_string(i) + "'/>"; }) + "</r>";
+    const std::string samePrefix = "<r>" + repeat(2000, [](int) { return "<e xmlns:p='u'/>"; }) + "</r>";
+    const std::string oneTag =
+        "<r " + repeat(20000, [](int i) { return "xmlns:p" + std::to_string(i) + "='u' "; }) + "/>";
+    const std::string entityInAttribute = "<!DOCTYPE r [<!ENTITY big '" + std::string(100000, 'x') + "'>]><r a='" +
+                                          repeat(2000, [](int) { return "&big;"; }) + "'/>";
+    LoadLimits fewNames = SmallLimits();
+    fewNames.maxNamespaceNames = 1000;
+    LoadLimits littleMemory = SmallLimits();
+    littleMemory.parserMemoryFloor = 2 << 20;
+    littleMemory.parserMemoryPerInputByte = 1;
+    struct Case {
+        const char* why;
+        const std::string& xml;
+        bool namespaces;
+        const LoadLimits& limits;
+        LoadOutcome outcome;
+        std::u16string_view says;
+    };
+    const Case cases[] = {
+        {"each element declares a prefix of its own", ownPrefixes, true, fewNames, LoadOutcome::Stopped,
+         u"more than 1000 distinct namespace prefixes and names"},
+        {"each element declares a namespace of its own", ownNames, true, fewNames, LoadOutcome::Stopped,
+         u"more than 1000 distinct namespace prefixes and names"},
+        {"the same declaration again and again", samePrefix, true, fewNames, LoadOutcome::Loaded, u""},
+        {"declarations are plain attributes without namespaces", ownPrefixes, false, fewNames, LoadOutcome::Loaded,
+         u""},
+        {"one start tag declares more than the parser may keep", oneTag, true, littleMemory, LoadOutcome::Stopped,
+         u"a start tag holds more attributes or namespace declarations than it can keep"},
+        {"an entity used many times in an attribute", entityInAttribute, true, littleMemory, LoadOutcome::Stopped,
+         u"its entities expand without bound"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        CompareOptions options;
+        options.DoNamespaces = c.namespaces;
+        const Result r = LoadString(c.xml, options, c.limits);
+        EXPECT_EQ(r.outcome, c.outcome) << ToUtf8(r.messages.substr(0, 400));
+        EXPECT_TRUE(Says(r, c.says)) << ToUtf8(r.messages.substr(0, 400));
+        if (c.xml.find("ENTITY") == std::string::npos) {
+            EXPECT_FALSE(Says(r, u"entities")) << ToUtf8(r.messages.substr(0, 400));
+        }
+        EXPECT_LT(r.seconds, kQuickSeconds);
+    }
+}
+
 TEST(BadInput, MissingFileAndFolder)
 {
     ScratchFolder folder;

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include <string>
+#include <vector>
 
 namespace velmark {
 namespace {
@@ -209,6 +210,48 @@ TEST(Loader, PositionsComeFromTheEventBeforeEachTag)
     EXPECT_EQ(Child(ignorable->root, 0)->column, 5u);
     EXPECT_EQ(Child(ignorable->root, 1)->line, 3);
     EXPECT_EQ(Child(ignorable->root, 1)->column, 3u);
+}
+
+// An element's position is where its start tag begins, whatever markup stood before it.
+TEST(Loader, ElementPositionIsWhereItsStartTagBegins)
+{
+    struct Case {
+        const char* why;
+        const char* xml;
+        std::vector<int> path;  // child indexes from the root
+        int line;               // 1-based, as shown to users
+        uint32_t column;
+    };
+    const Case cases[] = {
+        {"root after a DOCTYPE line", "<?xml version=\"1.0\"?>\n<!DOCTYPE r>\n<r/>", {}, 3, 1},
+        {"root after a DOCTYPE with an internal subset",
+         "<!DOCTYPE r [\n<!ELEMENT r ANY>\n]>\n\n  <r/>", {}, 5, 3},
+        {"root right after an internal subset", "<!DOCTYPE r [<!ELEMENT r ANY>]><r/>", {}, 1, 32},
+        {"root right after a DOCTYPE", "<!DOCTYPE r><r/>", {}, 1, 13},
+        {"root right after a DOCTYPE with a space before its end", "<!DOCTYPE r ><r/>", {}, 1, 14},
+        {"root after a comment", "<!-- note -->\n  <r/>", {}, 2, 3},
+        {"root after a processing instruction", "<?pi data?>\n\n<r/>", {}, 3, 1},
+        {"root right after the XML declaration", "<?xml version=\"1.0\"?><r/>", {}, 1, 22},
+        {"root after the XML declaration's line", "<?xml version=\"1.0\"?>\n\t<r/>", {}, 2, 2},
+        {"root after a byte order mark", "\xEF\xBB\xBF<r/>", {}, 1, 1},
+        {"first of several elements on one line", "<r><a/><b x='1'/><c>t</c></r>", {0}, 1, 4},
+        {"empty element before it on the line", "<r><a/><b x='1'/><c>t</c></r>", {1}, 1, 8},
+        {"element with text after others on the line", "<r><a/><b x='1'/><c>t</c></r>", {2}, 1, 18},
+        {"after a comment and a PI in content", "<r><!--c--><?p?><a/></r>", {0}, 1, 17},
+        {"after CDATA", "<r><![CDATA[x]]><a/></r>", {0}, 1, 17},
+        {"start tag over several lines", "<r>\n<a\n x='1'/></r>", {0}, 2, 1},
+        {"nested on one line after text", "<r>ab<a><b/></a></r>", {0, 0}, 1, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto tree = LoadFromString(c.xml);
+        XMLNode* node = tree->root;
+        for (int index : c.path)
+            node = node ? Child(node, index) : nullptr;
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->line + 1, c.line);
+        EXPECT_EQ(node->column, c.column);
+    }
 }
 
 TEST(Loader, DocumentItemNeedsTwoElements)
