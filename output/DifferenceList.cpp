@@ -1,5 +1,6 @@
 #include "output/DifferenceList.h"
 
+#include "engine/Side.h"
 #include "engine/compare/Identity.h"
 #include "engine/pairing/Pairing.h"
 
@@ -74,9 +75,9 @@ public:
             return;
         }
         if (first)
-            Alone(*first, 0, true);
+            Alone(*first, 0, Side::First);
         if (second)
-            Alone(*second, 0, false);
+            Alone(*second, 0, Side::Second);
     }
 
 private:
@@ -99,8 +100,9 @@ private:
         const XMLNode* pending = nullptr;  // the anchor whose followers are still to come
     };
 
-    void Alone(const XMLNode& element, uint32_t position, bool inFirst)
+    void Alone(const XMLNode& element, uint32_t position, Side side)
     {
+        const bool inFirst = side == Side::First;
         ListedDifference d;
         if (element.ignoreState != kCompared) {
             if (!m_withIgnored)
@@ -139,7 +141,7 @@ private:
             const uint32_t position = f.left.Next(*k);
             const XMLNode* partner = k->Partner();
             if (k->ignoreState != kCompared || !partner) {
-                Alone(*k, position, true);
+                Alone(*k, position, Side::First);
                 continue;
             }
             EmitAfter(f);
@@ -201,7 +203,7 @@ private:
         if (found == f.after.end())
             return;
         for (const Follower& q : found->second)
-            Alone(*q.node, q.position, false);
+            Alone(*q.node, q.position, Side::Second);
         f.after.erase(found);
     }
 

@@ -131,8 +131,9 @@ std::size_t XmlWriter::PutPlainAscii(std::u16string_view text, Markup what)
     return i;
 }
 
-void XmlWriter::WriteEscapedRuns(std::u16string_view text, Markup what, bool inComment)
+void XmlWriter::WriteEscapedRuns(std::u16string_view text, Markup what, Within within)
 {
+    const bool inComment = within == Within::Comment;
     // Where plain ASCII is its own bytes, runs of it go straight into the writer's buffer.
     const bool direct = !inComment && m_out.AsciiIsBytes();
     std::size_t start = 0;
@@ -193,13 +194,13 @@ void XmlWriter::WriteEscapedRuns(std::u16string_view text, Markup what, bool inC
 
 void XmlWriter::WriteEscaped(std::u16string_view text, Markup what)
 {
-    WriteEscapedRuns(text, what, false);
+    WriteEscapedRuns(text, what, Within::Content);
 }
 
 void XmlWriter::WriteComment(std::u16string_view text, Markup what)
 {
     m_out.Write(u"<!-- ");
-    WriteEscapedRuns(text, what, true);
+    WriteEscapedRuns(text, what, Within::Comment);
     m_out.Write(u" -->");
     m_out.WriteLineEnd();
 }

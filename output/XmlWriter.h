@@ -59,7 +59,8 @@ private:
     // Puts the leading units of `text` that are plain ASCII written as they are straight into the
     // buffer of the text writer (see TextWriter::AsciiIsBytes); returns how many.
     std::size_t PutPlainAscii(std::u16string_view text, Markup what);
-    void WriteEscapedRuns(std::u16string_view text, Markup what, bool inComment);
+    enum class Within { Content, Comment };  // a comment keeps line ends and breaks "--"
+    void WriteEscapedRuns(std::u16string_view text, Markup what, Within within);
 
     TextWriter& m_out;
     bool m_version11 = false;

@@ -13,6 +13,8 @@ namespace velmark {
 
 namespace {
 
+enum class ByteOrder { LittleEndian, BigEndian };  // of UTF-16 code units
+
 // The converter names were checked byte for byte against the Windows tables: the "-2000"
 // tables and ibm-943_P15A-2003 were taken from Windows itself, the ibm-53xx and ibm-944x
 // tables are the Windows 125x pages with the euro sign.
@@ -228,8 +230,9 @@ std::u16string TableReading(UConverter* converter, unsigned char byte)
     return U_SUCCESS(error) ? std::u16string(units, units + length) : std::u16string();
 }
 
-void AppendUtf16(std::string& out, std::u16string_view text, bool bigEndian)
+void AppendUtf16(std::string& out, std::u16string_view text, ByteOrder order)
 {
+    const bool bigEndian = order == ByteOrder::BigEndian;
     const std::size_t start = out.size();
     out.resize(start + 2 * text.size());
     char* target = out.data() + start;
@@ -330,8 +333,8 @@ std::size_t CodePages::Encoder::Append(std::u16string_view text, std::string& ou
     s.context = FromUnicodeContext{how, unmappable, 0};
     switch (s.route) {
     case Route::Unsupported: break;
-    case Route::Utf16LE: AppendUtf16(out, text, false); break;
-    case Route::Utf16BE: AppendUtf16(out, text, true); break;
+    case Route::Utf16LE: AppendUtf16(out, text, ByteOrder::LittleEndian); break;
+    case Route::Utf16BE: AppendUtf16(out, text, ByteOrder::BigEndian); break;
     case Route::Utf8: s.AppendUtf8Text(text, out); break;
     case Route::Library: {
         std::size_t start = 0;
@@ -455,8 +458,9 @@ EncodeResult CodePages::Encode(std::uint32_t codePage, std::u16string_view text,
 
 namespace {
 
-void DecodeUtf16(std::string_view bytes, bool bigEndian, DecodeResult& result)
+void DecodeUtf16(std::string_view bytes, ByteOrder order, DecodeResult& result)
 {
+    const bool bigEndian = order == ByteOrder::BigEndian;
     result.text.reserve(bytes.size() / 2 + 1);
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
         const auto first = static_cast<unsigned char>(bytes[i]);
@@ -534,8 +538,8 @@ DecodeResult CodePages::Decode(std::uint32_t codePage, std::string_view bytes)
     DecodeResult result;
     switch (RouteOf(codePage)) {
     case Route::Unsupported: result.supported = false; break;
-    case Route::Utf16LE: DecodeUtf16(bytes, false, result); break;
-    case Route::Utf16BE: DecodeUtf16(bytes, true, result); break;
+    case Route::Utf16LE: DecodeUtf16(bytes, ByteOrder::LittleEndian, result); break;
+    case Route::Utf16BE: DecodeUtf16(bytes, ByteOrder::BigEndian, result); break;
     case Route::Utf8:
     case Route::Library: DecodeWithLibrary(codePage, bytes, result); break;
     }

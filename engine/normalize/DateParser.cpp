@@ -10,6 +10,9 @@
 namespace velmark {
 namespace {
 
+// A date written year-month-day with "-" (ISO 8601) may be followed by "T" and a zone offset.
+enum class DateForm { Plain, Iso };
+
 constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
 
 struct CalendarDate {
@@ -189,7 +192,8 @@ private:
         const auto day = in.Digits(1, 2);
         if (!day)
             return std::nullopt;
-        return DateWithTime(in, {year->value, month->value, day->value}, separator == u'-');
+        const DateForm form = separator == u'-' ? DateForm::Iso : DateForm::Plain;
+        return DateWithTime(in, {year->value, month->value, day->value}, form);
     }
 
     // 3/12/2024 or 12.3.2024 in the locale's order.
@@ -208,7 +212,7 @@ private:
         const bool monthFirst = m_order == DateOrder::MonthFirst;
         const int month = monthFirst ? first->value : second->value;
         const int day = monthFirst ? second->value : first->value;
-        return DateWithTime(in, {*year, month, day}, false);
+        return DateWithTime(in, {*year, month, day}, DateForm::Plain);
     }
 
     // 12 March 2024, 12-Mar-2024, 12 Mar. 2024.
@@ -223,7 +227,7 @@ private:
         const auto year = Year(in);
         if (!year)
             return std::nullopt;
-        return DateWithTime(in, {*year, *month, day->value}, false);
+        return DateWithTime(in, {*year, *month, day->value}, DateForm::Plain);
     }
 
     // Mar 12, 2024 and March 12 2024.
@@ -238,7 +242,7 @@ private:
         const auto year = Year(in);
         if (!year)
             return std::nullopt;
-        return DateWithTime(in, {*year, *month, day->value}, false);
+        return DateWithTime(in, {*year, *month, day->value}, DateForm::Plain);
     }
 
     std::optional<DateParts> TimeAlone(Cursor& in) const
@@ -272,8 +276,9 @@ private:
 
     // The rest after a date: nothing, or a time after spaces (or after "T" in ISO form), and in
     // ISO form an offset.
-    static std::optional<DateParts> DateWithTime(Cursor& in, CalendarDate date, bool iso)
+    static std::optional<DateParts> DateWithTime(Cursor& in, CalendarDate date, DateForm form)
     {
+        const bool iso = form == DateForm::Iso;
         if (!IsValid(date))
             return std::nullopt;
         DateParts parts;

@@ -146,8 +146,9 @@ size_t PairAttributes(AttributePair& pair, const PairingSettings& settings, High
     return runs ? runs->size() : 0;
 }
 
-size_t CollectAttributes(const AttributeItems& items, std::u16string& out, bool namespaceDeclarations)
+size_t CollectAttributes(const AttributeItems& items, std::u16string& out, Declarations declarations)
 {
+    const bool namespaceDeclarations = declarations == Declarations::Always;
     out.clear();
     for (const AttributeItem& item : items) {
         if (out.size() >= kCollectLimit)

@@ -95,12 +95,16 @@ void SplitPair(const XMLNode& element, bool wanted, const PairingSettings& setti
 // of each changed value.
 size_t PairAttributes(AttributePair& pair, const PairingSettings& settings, HighlightRuns* runs);
 
+// Whether the namespace declarations (attributes whose name begins with "xmlns") are listed
+// whatever their state: the top element of a result keeps them all.
+enum class Declarations { IfChanged, Always };
+
 // The attributes of a start tag or comment that lists only what changed: for every item in state
-// 1 or 2 (and, with `namespaceDeclarations`, every attribute whose name begins with "xmlns"), a
+// 1 or 2 (and, with Declarations::Always, every namespace declaration), a
 // space and the item's raw text, quotes U+08FE and U+08FF included (the writer turns them into
 // double quotes). Once the list holds kCollectLimit units no further attribute is added; an
 // attribute is never cut. `out` is replaced; returns its length.
 inline constexpr size_t kCollectLimit = 3836;
-size_t CollectAttributes(const AttributeItems& items, std::u16string& out, bool namespaceDeclarations);
+size_t CollectAttributes(const AttributeItems& items, std::u16string& out, Declarations declarations);
 
 }  // namespace velmark

@@ -18,8 +18,8 @@
 // Writing the changed attributes of E and of its partner P (result document report):
 //   SplitPair(E, true, ps, pair);
 //   PairAttributes(pair, ps, nullptr);                  // states only
-//   CollectAttributes(pair.partner, partnerList, false); // written in a comment when not empty
-//   CollectAttributes(pair.own, ownList, isTopElement);  // written into E's start tag
+//   CollectAttributes(pair.partner, partnerList, Declarations::IfChanged); // in a comment when not empty
+//   CollectAttributes(pair.own, ownList, top ? Declarations::Always : Declarations::IfChanged);  // E's start tag
 #include "engine/model/XMLNode.h"
 #include "engine/pairing/AttributeItems.h"
 #include "engine/pairing/CandidateOrder.h"

@@ -52,7 +52,7 @@ void ResultWalks::Run()
             if (task.node->nextSibling) Push(Step::ReportChildren, task.node->nextSibling);
             ReportWalk(*task.node, 0);
             break;
-        case Step::UniqueList: UniqueList(*task.node, (task.flags & kSecond) != 0); break;
+        case Step::UniqueList: UniqueList(*task.node, (task.flags & kSecond) != 0 ? Side::Second : Side::First); break;
         }
     }
 }
@@ -199,10 +199,10 @@ void ResultWalks::ReportWalk(XMLNode& element, uint8_t flags)
         SplitPair(element, true, m_pairing, *m_pair);
         PairAttributes(*m_pair, m_pairing, nullptr);
         m_partnerList.clear();
-        if ((partner->ignoreFlags & kIgnoreAttributes) == 0) CollectAttributes(m_pair->partner, m_partnerList, false);
+        if ((partner->ignoreFlags & kIgnoreAttributes) == 0) CollectAttributes(m_pair->partner, m_partnerList, Declarations::IfChanged);
         if (!m_partnerList.empty()) m_out.WriteComment(m_partnerList, Markup::AttributeText);
         if ((element.ignoreFlags & kIgnoreAttributes) == 0)
-            CollectAttributes(m_pair->own, m_ownList, true);
+            CollectAttributes(m_pair->own, m_ownList, Declarations::Always);
     }
     m_out.Write(u"<");
     m_out.Write(element.NameForm());
@@ -227,13 +227,14 @@ void ResultWalks::ReportWalk(XMLNode& element, uint8_t flags)
     }
     Push(Step::EndTag, &element);
     if (!element.firstChild) return;
-    UniqueList(element, false);
+    UniqueList(element, Side::First);
     Push(Step::UniqueList, partner, kSecond);
     Push(Step::ReportChildren, element.firstChild);
 }
 
-void ResultWalks::UniqueList(const XMLNode& parent, bool second)
+void ResultWalks::UniqueList(const XMLNode& parent, Side side)
 {
+    const bool second = side == Side::Second;
     bool first = true;
     for (const XMLNode* child = parent.firstChild; child; child = child->nextSibling) {
         if (child->Partner() || IsIgnored(*child)) continue;

@@ -15,6 +15,7 @@
 // elements are written only with IncludeIgnoredElements, and then count as unpaired.
 //
 // Every walk runs on an explicit stack: no depth of nesting grows the call stack.
+#include "engine/Side.h"
 #include "engine/compare/EngineSettings.h"
 #include "engine/model/XMLNode.h"
 #include "engine/pairing/AttributeItems.h"
@@ -89,7 +90,7 @@ private:
     void Children(XMLNode& child, uint8_t flags, uint32_t ordinal);
     void UnpairedChildren(XMLNode* child, uint8_t flags);
     void ReportWalk(XMLNode& element, uint8_t flags);
-    void UniqueList(const XMLNode& parent, bool second);
+    void UniqueList(const XMLNode& parent, Side side);
     void WriteLine(std::u16string_view text);
     // The element's namespace declarations (" xmlns...=..."), for elements the report writes
     // without their attributes.

@@ -183,12 +183,12 @@ TEST_F(AttributePairingTest, CollectListsChangedAndUnpairedAttributes)
     SplitPair(own, true, Settings(), pair);
     PairAttributes(pair, Settings(), nullptr);
     std::u16string out;
-    const size_t length = CollectAttributes(pair.own, out, false);
+    const size_t length = CollectAttributes(pair.own, out, Declarations::IfChanged);
     EXPECT_EQ(length, out.size());
     EXPECT_EQ(out, u" xmlns:p=\u08FEurn:p\u08FF b=\u08FE2\u08FF c=\u08FE3\u08FF");
-    CollectAttributes(pair.own, out, true);  // the namespace declaration is listed once
+    CollectAttributes(pair.own, out, Declarations::Always);  // the namespace declaration is listed once
     EXPECT_EQ(out, u" xmlns:p=\u08FEurn:p\u08FF b=\u08FE2\u08FF c=\u08FE3\u08FF");
-    CollectAttributes(pair.partner, out, false);
+    CollectAttributes(pair.partner, out, Declarations::IfChanged);
     EXPECT_EQ(out, u" b=\u08FE9\u08FF d=\u08FE4\u08FF");
 }
 
@@ -200,8 +200,8 @@ TEST_F(AttributePairingTest, CollectNamespaceDeclarationsOnlyWhenAsked)
     SplitPair(own, true, Settings(), pair);
     PairAttributes(pair, Settings(), nullptr);
     std::u16string out;
-    EXPECT_EQ(CollectAttributes(pair.own, out, false), 0u);
-    EXPECT_EQ(CollectAttributes(pair.own, out, true), 14u);
+    EXPECT_EQ(CollectAttributes(pair.own, out, Declarations::IfChanged), 0u);
+    EXPECT_EQ(CollectAttributes(pair.own, out, Declarations::Always), 14u);
 }
 
 TEST_F(AttributePairingTest, CollectStopsAfterTheLimitWithoutCuttingAnAttribute)
@@ -218,7 +218,7 @@ TEST_F(AttributePairingTest, CollectStopsAfterTheLimitWithoutCuttingAnAttribute)
     SplitAttributes(e, true, Settings(), items);  // all unpaired
     std::u16string out;
     // 37 attributes make 3774 units, below the limit; the 38th goes beyond it and ends the list.
-    EXPECT_EQ(CollectAttributes(items, out, false), 38u * 102u);
+    EXPECT_EQ(CollectAttributes(items, out, Declarations::IfChanged), 38u * 102u);
     EXPECT_EQ(out.back(), kAttrCloseQuote);
 }
 
