@@ -56,11 +56,11 @@ const char* TroubleText(int code)
 }
 
 // The reason of a failed call, naming the file a load was about.
-std::string TroubleOf(int code, int failedSide, const PairRequest& pair)
+std::string TroubleOf(int code, std::optional<Side> failedSide, const PairRequest& pair)
 {
-    if ((code == TARVEX_FILE_NOT_OPENED || code == TARVEX_LOAD_FAILED) && failedSide != 0) {
-        const std::string& path = failedSide == 1 ? pair.first : pair.second;
-        return std::string(failedSide == 1 ? "the first" : "the second") + " XML file '" + SafeArgument(path) + "': "
+    if ((code == TARVEX_FILE_NOT_OPENED || code == TARVEX_LOAD_FAILED) && failedSide) {
+        const std::string& path = failedSide == Side::First ? pair.first : pair.second;
+        return std::string(failedSide == Side::First ? "the first" : "the second") + " XML file '" + SafeArgument(path) + "': "
             + TroubleText(code);
     }
     if (code == TARVEX_FILE_NOT_OPENED)

@@ -3,12 +3,14 @@
 // command line, a look at the compared documents before they are released, and how the result
 // document fared. The exported functions never use it; a call without extras behaves exactly as
 // the C interface says.
+#include "engine/Side.h"
 #include "engine/compare/EngineSettings.h"
 #include "engine/model/XMLTree.h"
 #include "engine/options/CompareOptions.h"
 #include "library/ComparisonReport.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace velmark {
@@ -51,8 +53,8 @@ struct CallExtras {
     // message then goes here instead of through the message output.
     bool resultFailed = false;
     std::u16string resultError;
-    // Out: which file a failed load (result 5 or 6) was about: 1 the first, 2 the second, 0 none.
-    int failedSide = 0;
+    // Out: which file a failed load (result 5 or 6) was about; none for other results.
+    std::optional<Side> failedSide;
 };
 
 }  // namespace velmark

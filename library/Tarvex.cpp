@@ -124,7 +124,7 @@ int Tarvex::LoadBoth(std::u16string_view first, std::u16string_view second)
         if (code == Loader::kLoadOk && !document.root)
             code = Loader::kLoadFailed;
         if (code != Loader::kLoadOk) {
-            NoteFailedSide(side);
+            NoteFailedSide(SideAt(side));
             return code;
         }
         if (!document.encoding.empty())
@@ -133,10 +133,10 @@ int Tarvex::LoadBoth(std::u16string_view first, std::u16string_view second)
     return Loader::kLoadOk;
 }
 
-void Tarvex::NoteFailedSide(int side)
+void Tarvex::NoteFailedSide(Side side)
 {
     if (m_extras)
-        m_extras->failedSide = side + 1;
+        m_extras->failedSide = side;
 }
 
 bool Tarvex::CanLoadInParallel(std::u16string_view first, std::u16string_view second) const
@@ -185,7 +185,7 @@ int Tarvex::LoadInParallel(std::u16string_view first, std::u16string_view second
         m_held.Clear();
         m_documents[1].Clear();
         m_secondNames.Clear();
-        NoteFailedSide(0);
+        NoteFailedSide(Side::First);
         return firstCode;
     }
     beside.join();
@@ -199,7 +199,7 @@ int Tarvex::LoadInParallel(std::u16string_view first, std::u16string_view second
     if (secondCode != Loader::kLoadOk) {
         m_documents[1].Clear();
         m_secondNames.Clear();
-        NoteFailedSide(1);
+        NoteFailedSide(Side::Second);
         return secondCode;
     }
     if (!m_documents[1].encoding.empty())

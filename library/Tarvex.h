@@ -65,7 +65,7 @@ private:
     int LoadBoth(std::u16string_view first, std::u16string_view second);
     bool CanLoadInParallel(std::u16string_view first, std::u16string_view second) const;
     int LoadInParallel(std::u16string_view first, std::u16string_view second);
-    void NoteFailedSide(int side);
+    void NoteFailedSide(Side side);
     void AdoptSecondNames();
     ReportFigures CompareDocuments();
     void Report(std::u16string_view first, std::u16string_view second, const ReportFigures& figures);
