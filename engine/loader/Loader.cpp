@@ -15,6 +15,7 @@
 #include "engine/model/XMLTree.h"
 #include "engine/options/CompareOptions.h"
 #include "platform/MessageOutput.h"
+#include "platform/ReadOnlyFile.h"
 #include "platform/SystemError.h"
 #include "platform/Url.h"
 #include "platform/Utf.h"
@@ -26,8 +27,6 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <new>
@@ -321,7 +320,7 @@ int Loader::LoadXML(std::u16string_view path, XMLTree& document)
             }
             return kFileNotOpened;
         }
-        ::close(file.fd);
+        CloseFile(file.fd);
     }
     const LoadOutcome outcome = LoadDocument(path, document);
     if (outcome == LoadOutcome::Exception)

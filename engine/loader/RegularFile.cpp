@@ -1,38 +1,15 @@
 #include "engine/loader/RegularFile.h"
 
 #include "engine/loader/InputMeter.h"
+#include "platform/ReadOnlyFile.h"
 #include "platform/SystemError.h"
 
 #include <xercesc/util/BinInputStream.hpp>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <linux/magic.h>
-#include <sys/stat.h>
-#include <sys/statfs.h>
-#include <sys/vfs.h>
-#include <unistd.h>
+#include <algorithm>
 
 namespace velmark {
 namespace {
-
-// Files of the kernel's own file systems look regular but are not documents: reading some of
-// them consumes what they hold (the kernel log) or never ends.
-bool OnKernelFileSystem(const struct statfs& fs)
-{
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case PROC_SUPER_MAGIC:
-    case SYSFS_MAGIC:
-    case DEBUGFS_MAGIC:
-    case TRACEFS_MAGIC:
-    case SECURITYFS_MAGIC:
-    case CGROUP_SUPER_MAGIC:
-    case CGROUP2_SUPER_MAGIC:
-        return true;
-    default:
-        return false;
-    }
-}
 
 class FileStream : public xercesc::BinInputStream {
 public:
@@ -40,20 +17,15 @@ public:
     {
         TellLeft();
     }
-    ~FileStream() override { ::close(m_fd); }
+    ~FileStream() override { CloseFile(m_fd); }
     XMLFilePos curPos() const override { return m_pos; }
     XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override
     {
-        for (;;) {
-            const ssize_t n = ::read(m_fd, toFill, maxToRead);
-            if (n >= 0) {
-                m_pos += static_cast<XMLFilePos>(n);
-                TellLeft();
-                return static_cast<XMLSize_t>(n);
-            }
-            if (errno != EINTR)
-                return 0;
-        }
+        // A failed read ends the input, as its end does.
+        const int64_t n = std::max<int64_t>(ReadSome(m_fd, toFill, maxToRead), 0);
+        m_pos += static_cast<XMLFilePos>(n);
+        TellLeft();
+        return static_cast<XMLSize_t>(n);
     }
     const XMLCh* getContentType() const override { return nullptr; }
 
@@ -74,34 +46,11 @@ private:
 
 OpenedFile OpenRegularFile(const std::string& path)
 {
+    const ReadOnlyFile file = OpenReadOnlyFile(path);
     OpenedFile r;
-    struct stat before{};
-    if (::stat(path.c_str(), &before) != 0) {
-        r.error = errno;
-        return r;
-    }
-    if (S_ISDIR(before.st_mode)) {
-        r.error = EISDIR;
-        return r;
-    }
-    struct statfs fs{};
-    if (!S_ISREG(before.st_mode) || (::statfs(path.c_str(), &fs) == 0 && OnKernelFileSystem(fs)))
-        return r;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        r.error = errno;
-        return r;
-    }
-    struct stat after{};
-    if (::fstat(fd, &after) != 0 || !S_ISREG(after.st_mode) || after.st_dev != before.st_dev ||
-        after.st_ino != before.st_ino || ::fstatfs(fd, &fs) != 0 || OnKernelFileSystem(fs)) {
-        ::close(fd);
-        return r;
-    }
-    // Reads of a regular file never wait for a writer; blocking mode keeps them simple.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    r.fd = fd;
-    r.size = static_cast<uint64_t>(after.st_size);
+    r.fd = file.fd;
+    r.error = file.error;
+    r.size = file.size;
     return r;
 }
 

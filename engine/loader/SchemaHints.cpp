@@ -1,17 +1,14 @@
 #include "engine/loader/SchemaHints.h"
 
 #include "engine/loader/DeclaredEncoding.h"
-#include "engine/loader/RegularFile.h"
-
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/FileFacts.h"
+#include "platform/ReadOnlyFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -147,35 +144,29 @@ bool HintIn(std::string_view window, size_t base, size_t from, size_t to)
     return false;
 }
 
-// Reads `count` bytes at `offset` into `target`; false when fewer are there (the file shrank).
-bool ReadFully(int fd, char* target, size_t count, size_t offset)
+// Only a file the system holds in memory is read here, stretch by stretch: the parser reads it
+// anyway, and a file read from the disk twice, or one too large to stay in memory, would cost
+// more than schema processing saves. Each stretch is read with the bytes before and after it
+// that a hint in it may look at. Every doubt keeps schema processing on.
+bool ScanWhileInMemory(const ReadOnlyFile& file)
 {
-    while (count > 0) {
-        const ssize_t n = ::pread(fd, target, count, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        target += n;
-        count -= static_cast<size_t>(n);
-        offset += static_cast<size_t>(n);
+    const size_t size = static_cast<size_t>(file.size);
+    FileResidency residency(file.fd, file.size);
+    if (!residency.Known())
+        return true;
+    const std::unique_ptr<char[]> window(new char[std::min(size, kScanChunk) + kTagReach + 1 + kAhead]);
+    for (size_t from = 0; from < size; from += kScanChunk) {
+        const size_t to = std::min(size, from + kScanChunk);
+        const size_t back = std::min(from, kTagReach + 1);
+        const size_t ahead = std::min(size - to, kAhead);
+        const size_t count = back + (to - from) + ahead;
+        if (!residency.MostlyInMemory(from - back, to + ahead) || !ReadAt(file.fd, window.get(), count, from - back))
+            return true;
+        const std::string_view bytes(window.get(), count);
+        if ((from == 0 && !ReadsAsAscii(bytes)) || HintIn(bytes, from - back, back, back + (to - from)))
+            return true;
     }
-    return true;
-}
-
-// Whether the system holds at least nine tenths of the pages of bytes [from, to) of the file
-// mapped at `mapped` in memory. The mapping is only asked, never read: a file that shrinks
-// meanwhile cannot fault the process.
-bool InMemory(const void* mapped, size_t from, size_t to, std::vector<unsigned char>& pages)
-{
-    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-    const size_t first = from / page * page;
-    pages.resize((to - first + page - 1) / page);
-    if (::mincore(const_cast<char*>(static_cast<const char*>(mapped)) + first, to - first, pages.data()) != 0)
-        return false;
-    const size_t present =
-        static_cast<size_t>(std::count_if(pages.begin(), pages.end(), [](unsigned char r) { return r & 1; }));
-    return present * 10 >= pages.size() * 9;
+    return false;
 }
 
 }  // namespace
@@ -188,38 +179,14 @@ bool MayUseSchemas(std::string_view bytes)
 bool FileMayUseSchemas(const std::string& path)
 {
     // A small file costs more to open and read once more than schema processing costs its parse.
-    struct stat st{};
-    if (::stat(path.c_str(), &st) != 0 || st.st_size < static_cast<off_t>(kSmallFile))
+    const std::optional<uint64_t> size = RegularFileSize(path);
+    if (!size || *size < kSmallFile)
         return true;
-    const OpenedFile file = OpenRegularFile(path);
-    if (!file.Ok())
+    const ReadOnlyFile file = OpenReadOnlyFile(path);
+    if (file.fd < 0)
         return true;
-    const size_t size = static_cast<size_t>(file.size);
-    bool may = true;
-    void* mapped = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.fd, 0) : MAP_FAILED;
-    if (mapped != MAP_FAILED) {
-        // Only a file the system holds in memory is read here, stretch by stretch: the parser
-        // reads it anyway, and a file read from the disk twice, or one too large to stay in
-        // memory, would cost more than schema processing saves. Each stretch is read with the
-        // bytes before and after it that a hint in it may look at.
-        std::vector<unsigned char> pages;
-        const std::unique_ptr<char[]> window(new char[std::min(size, kScanChunk) + kTagReach + 1 + kAhead]);
-        may = false;
-        for (size_t from = 0; from < size && !may; from += kScanChunk) {
-            const size_t to = std::min(size, from + kScanChunk);
-            const size_t back = std::min(from, kTagReach + 1);
-            const size_t ahead = std::min(size - to, kAhead);
-            const size_t count = back + (to - from) + ahead;
-            if (!InMemory(mapped, from - back, to + ahead, pages) || !ReadFully(file.fd, window.get(), count, from - back)) {
-                may = true;
-                break;
-            }
-            const std::string_view bytes(window.get(), count);
-            may = (from == 0 && !ReadsAsAscii(bytes)) || HintIn(bytes, from - back, back, back + (to - from));
-        }
-        ::munmap(mapped, size);
-    }
-    ::close(file.fd);
+    const bool may = ScanWhileInMemory(file);
+    CloseFile(file.fd);
     return may;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/loader/RegularFile.h"
 #include "engine/loader/XercesRuntime.h"
+#include "platform/ReadOnlyFile.h"
 #include "platform/Url.h"
 #include "platform/Utf.h"
 
@@ -12,8 +13,6 @@
 #include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
-
-#include <unistd.h>
 
 #include <array>
 #include <memory>
@@ -129,7 +128,7 @@ bool ReadSmallFile(const std::string& path, std::string& bytes)
         bytes.resize(static_cast<size_t>(file.size));
         size_t done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::read(file.fd, bytes.data() + done, bytes.size() - done);
+            const int64_t n = ReadSome(file.fd, bytes.data() + done, bytes.size() - done);
             if (n <= 0) {
                 ok = n == 0;
                 break;
@@ -138,7 +137,7 @@ bool ReadSmallFile(const std::string& path, std::string& bytes)
         }
         bytes.resize(done);
     }
-    ::close(file.fd);
+    CloseFile(file.fd);
     return ok;
 }
 
