@@ -1,5 +1,6 @@
 #pragma once
 // Chief header of the document model: settings record, names, element records, documents, hashes.
+#include "engine/Side.h"
 #include "engine/UpperCase.h"
 #include "engine/model/Hashing.h"
 #include "engine/model/NameTable.h"
