@@ -1,9 +1,10 @@
 #include "engine/model/PageBlock.h"
 
+#include "engine/model/PageSpace.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <new>
 #include <utility>
 
 namespace velmark {
@@ -21,10 +22,8 @@ PageBlock::PageBlock(size_t bytes)
     // on a busy host may first have to be gathered); measured, the first touch of huge pages took
     // three to four times as long as the same memory in small pages, which come from memory
     // freed recently.
-    void* p = mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        throw std::bad_alloc();
-    m_data = static_cast<std::byte*>(p);
+    // Taken from the process's one span, so that records of any document are reached by NodeLink.
+    m_data = PageSpace::Take(m_size);
 }
 
 void PageBlock::Prefault()
@@ -68,7 +67,7 @@ PageBlock& PageBlock::operator=(PageBlock&& other) noexcept
 void PageBlock::Release()
 {
     if (m_data)
-        munmap(m_data, m_size);
+        PageSpace::Give(m_data, m_size);
     m_data = nullptr;
     m_size = 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// A zero-filled run of memory taken straight from the system, for the per-document record and text
-// stores. Pages are filled in only when first touched (or prepared ahead, see Prefault), so nothing
-// is zeroed twice.
+// A zero-filled run of memory taken from the system, inside the process's PageSpace, for the
+// per-document record and text stores. Pages are filled in only when first touched (or prepared
+// ahead, see Prefault), so nothing is zeroed twice.
 #include <cstddef>
 
 namespace velmark {

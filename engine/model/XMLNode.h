@@ -5,6 +5,7 @@
 // comparison works on integers and compares strings only to resolve a hash bucket.
 #include "engine/model/Hashing.h"
 #include "engine/model/NameTable.h"
+#include "engine/model/NodeLink.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -59,12 +60,14 @@ struct ModeHash {
 
 struct XMLNode {
     const HashItem* name = nullptr;  // interned name (id and written form)
-    XMLNode* parent = nullptr;
-    XMLNode* firstChild = nullptr;
-    XMLNode* lastChild = nullptr;
-    XMLNode* nextSibling = nullptr;
+    // Links in 32 bits each (NodeLink.h); they read like XMLNode pointers.
+    NodeLink parent;
+    NodeLink firstChild;
+    NodeLink lastChild;
+    NodeLink nextSibling;
     // Matched element of the other document; during loading it may hold the shadow record.
-    XMLNode* partner = nullptr;
+    NodeLink partner;
+    int32_t pathHash = 0;  // parent's pathHash * 17 + own id
 
     // Attribute and text hashes. A library load hashes in its comparison mode alone and keeps
     // that mode here; a visual load keeps all four, so that the mode can change without a reload:
@@ -73,8 +76,6 @@ struct XMLNode {
     uint64_t childTextSig = 0;
     uint64_t childAttrSig = 0;
     uint64_t structureSig = 0;
-    // In the document's pool, laid out as `sideLayout` says; null when it holds nothing.
-    uint64_t* side = nullptr;
 
     // Child groups: `groupCount` name ids in order of first appearance, followed in the same
     // array by `groupCount` sizes.
@@ -82,7 +83,6 @@ struct XMLNode {
     char16_t* attrText = nullptr;  // name=U+08FE value U+08FF, separated by one space
     char16_t* text = nullptr;      // trimmed runs of character data, concatenated
 
-    int32_t pathHash = 0;  // parent's pathHash * 17 + own id
     int32_t descTextWeight = 0;
     int32_t descAttrWeight = 0;
     int32_t keySum = 0;
@@ -94,6 +94,8 @@ struct XMLNode {
     uint32_t textLength = 0;
     uint32_t attrTextLength = 0;
     uint32_t column = 0;     // parser column of the start tag
+    // In the document's pool, laid out as `sideLayout` says; null when it holds nothing.
+    SpanLink<uint64_t> side;
     uint16_t endColumn = 0;  // parser column at the end tag, at most 0xFFFF
     uint16_t lineSpan = 0;   // line breaks between start-tag and end-tag positions, at most 0xFFFF
 
@@ -156,6 +158,6 @@ private:
 };
 
 // Records are most of a loaded document's memory.
-static_assert(sizeof(XMLNode) <= 184, "XMLNode has grown");
+static_assert(sizeof(XMLNode) <= 160, "XMLNode has grown");
 
 }  // namespace velmark

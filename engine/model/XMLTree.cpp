@@ -137,7 +137,7 @@ void XMLTree::GrowSide(XMLNode& node, uint8_t layout)
     // A layout only gains parts; the text-run word follows the modes, and the key attribute's
     // hash is always the last part.
     if (node.sideLayout & kSideMoreModes)
-        std::copy(node.side, node.side + 6, side);
+        std::copy(node.side.Get(), node.side.Get() + 6, side);
     const uint64_t runs = node.sideLayout & kSideTextRuns ? node.TextRunWord() : 0;
     if (node.sideLayout & kSideKeyHash)
         std::copy(node.KeyAttrHash(), node.KeyAttrHash() + kModes, side + SideWords(layout) - kModes);
@@ -367,7 +367,7 @@ XMLNode* XMLTree::CloneInto(XMLNode& source, XMLTree& other)
     }
     if (source.side) {
         copy->side = other.pool.AllocateWords(SideWords(source.sideLayout));
-        std::copy(source.side, source.side + SideWords(source.sideLayout), copy->side);
+        std::copy(source.side.Get(), source.side.Get() + SideWords(source.sideLayout), copy->side.Get());
     }
     if (const uint64_t* runs = source.TextRunBlock()) {
         size_t space = 0;

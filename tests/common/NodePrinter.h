@@ -32,5 +32,6 @@ inline std::string ElementPath(const XMLNode* node)
 
 inline void PrintTo(const XMLNode* node, std::ostream* os) { *os << ElementPath(node); }
 inline void PrintTo(XMLNode* node, std::ostream* os) { *os << ElementPath(node); }
+inline void PrintTo(NodeLink link, std::ostream* os) { *os << ElementPath(link); }
 
 }  // namespace velmark

@@ -2,6 +2,7 @@
 // Matched element pairs built by hand: attribute texts in the loader's form (name=U+08FE value
 // U+08FF, separated by one space) and texts, with the settings and ignore rules they are read with.
 #include "engine/pairing/Pairing.h"
+#include "engine/model/XMLTree.h"
 #include "engine/rules/Rules.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,8 @@ protected:
     // A record named `name` with the given attributes and text; the fixture owns its strings.
     XMLNode& Element(std::u16string_view name, const std::vector<Attr>& attrs, std::u16string_view text = {})
     {
-        XMLNode& n = m_nodes.emplace_back();
+        m_records.KeepAllModes(false);
+        XMLNode& n = *m_records.CreateDetached();
         n.name = names.Intern(name, true);
         n.RecomputePathHash();
         std::u16string& a = m_strings.emplace_back(AttrTextOf(attrs));
@@ -85,7 +87,8 @@ protected:
     }
 
 private:
-    std::deque<XMLNode> m_nodes;
+    // Records come from a document's store, where links between them can point.
+    XMLTree m_records;
     std::deque<std::u16string> m_strings;
 };
 
