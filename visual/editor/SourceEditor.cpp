@@ -1,14 +1,12 @@
 #include "visual/editor/SourceEditor.h"
 
 #include "engine/model/TreeWalk.h"
+#include "platform/FileAccess.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTimer>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -116,14 +114,14 @@ void SourceEditor::Detach()
 bool SourceEditor::Fill(const QString& path, const XMLTree& document, int& error)
 {
     Forget();
-    const int fd = ::open(path.toUtf8().constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
+    int fd = -1;
+    if (const int failure = OpenForReading(path.toStdString(), fd); failure != 0) {
+        error = failure;
         return false;
     }
     auto file = std::make_unique<QFile>();
     if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+        CloseDescriptor(fd);
         error = EIO;
         return false;
     }

@@ -3,12 +3,9 @@
 #include "engine/loader/DeclaredEncoding.h"
 #include "platform/ByteSink.h"
 #include "platform/CodePages.h"
+#include "platform/FileAccess.h"
 #include "platform/TextWriter.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <limits>
 
 namespace velmark {
@@ -169,23 +166,6 @@ std::string EncodeSource(std::u16string_view text, const SourceFormat& format)
         from = at + 1;
     }
     return sink.Bytes();
-}
-
-int ReplaceRefusal(const std::string& path)
-{
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0)
-        return errno == ENOENT ? 0 : errno;
-    if (S_ISLNK(info.st_mode))
-        return 0;
-    if (S_ISDIR(info.st_mode))
-        return EISDIR;
-    if (::access(path.c_str(), W_OK) != 0)
-        return errno;
-    // The super-user passes every access test: a file made read-only for all stays read-only.
-    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return EACCES;
-    return 0;
 }
 
 IoResult SaveSource(const std::string& path, std::u16string_view text, const SourceFormat& format)

@@ -55,14 +55,8 @@ uint32_t DetectLineEnd(std::u16string_view text);
 // The bytes of a file holding `text`, whose line breaks are "\n" (as the editor gives them).
 std::string EncodeSource(std::u16string_view text, const SourceFormat& format);
 
-
-// Why the user may not replace `path`, as an errno value (0: may). A file that the user may not
-// write, or that carries no write permission for anyone, is not replaced behind its owner's back
-// even though its folder would allow the rename; a symbolic link is replaced, not written through.
-int ReplaceRefusal(const std::string& path);
-
 // Replaces `path` atomically with the encoded text; on failure the file is left as it was.
-// A file ReplaceRefusal refuses is left alone with that error.
+// A file ReplaceRefusal (platform/FileAccess.h) refuses is left alone with that error.
 IoResult SaveSource(const std::string& path, std::u16string_view text, const SourceFormat& format);
 
 }  // namespace velmark

@@ -1,9 +1,6 @@
 #include "visual/peer/LocalRequestServer.h"
 
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include "platform/FileAccess.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -13,9 +10,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <atomic>
 #include <cerrno>
-#include <cstring>
 
 namespace velmark {
 namespace {
@@ -29,27 +24,6 @@ bool SomeoneListens(const QString& path)
     const bool live = probe.waitForConnected(500);
     probe.abort();
     return live;
-}
-
-bool FillAddress(const QByteArray& path, sockaddr_un& address)
-{
-    address = {};
-    address.sun_family = AF_UNIX;
-    if (path.isEmpty() || static_cast<size_t>(path.size()) >= sizeof(address.sun_path))
-        return false;
-    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
-    return true;
-}
-
-// A short name in the folder of `path` for binding before the socket is made private and moved
-// into place: short, because a socket's whole path must fit its address (108 bytes).
-QByteArray TemporaryName(const QByteArray& path)
-{
-    static std::atomic<unsigned> counter{0};
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray folder = slash >= 0 ? path.left(slash + 1) : QByteArray();
-    return folder + ".s" + QByteArray::number(static_cast<qint64>(::getpid())) + "-" +
-           QByteArray::number(counter.fetch_add(1));
 }
 
 }  // namespace
@@ -66,65 +40,35 @@ bool LocalRequestServer::ListenAt(const QString& path)
     Close();
     if (path.isEmpty())
         return false;
-    const QByteArray native = QFile::encodeName(path);
-    sockaddr_un address{};
-    if (!FillAddress(native, address))
+    const std::string native = QFile::encodeName(path).toStdString();
+    if (!FitsSocketAddress(native))
         return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
     // A socket file is replaced only when nobody answers on it (left from a crash).
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
         if (SomeoneListens(path))
             return false;
-        ::unlink(native.constData());
+        RemovePath(native);
     }
-    // Bound under another name, made private, then moved into place: no moment in which the
-    // socket at `path` is open to others.
-    QByteArray temporary = TemporaryName(native);
-    sockaddr_un bound{};
-    if (!FillAddress(temporary, bound)) {
-        // A folder too long for the short name: bound in place (made private at once).
-        temporary = native;
-        FillAddress(temporary, bound);
-    }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
+    if (ListenPrivately(native, m_socket) != 0)
         return false;
-    struct stat info{};
-    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&bound), sizeof bound) == 0 &&
-                    ::chmod(temporary.constData(), 0600) == 0 && ::listen(fd, SOMAXCONN) == 0 &&
-                    ::rename(temporary.constData(), native.constData()) == 0 &&
-                    ::lstat(native.constData(), &info) == 0;
-    if (!ok) {
-        ::unlink(temporary.constData());
-        ::close(fd);
-        return false;
-    }
-    m_fd = fd;
     m_path = path;
-    m_device = info.st_dev;
-    m_inode = info.st_ino;
-    m_notifier = new QSocketNotifier(static_cast<qintptr>(fd), QSocketNotifier::Read, this);
+    m_notifier = new QSocketNotifier(static_cast<qintptr>(m_socket.fd), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &LocalRequestServer::Accept);
     return true;
 }
 
 void LocalRequestServer::Close()
 {
-    if (m_fd < 0)
+    if (!m_socket.Open())
         return;
     delete m_notifier;
     m_notifier = nullptr;
-    ::close(m_fd);
-    m_fd = -1;
-    // Removed only while it is still this server's socket (another may have replaced it).
-    const QByteArray native = QFile::encodeName(m_path);
-    struct stat info{};
-    if (::lstat(native.constData(), &info) == 0 && info.st_dev == m_device && info.st_ino == m_inode)
-        ::unlink(native.constData());
+    CloseListening(m_socket, QFile::encodeName(m_path).toStdString());
     m_path.clear();
 }
 
-bool LocalRequestServer::IsListening() const { return m_fd >= 0; }
+bool LocalRequestServer::IsListening() const { return m_socket.Open(); }
 
 QString LocalRequestServer::ListeningPath() const { return m_path; }
 
@@ -134,21 +78,21 @@ void LocalRequestServer::PauseAccepting()
     m_notifier->setEnabled(false);
     QTimer::singleShot(kRetryMs, this, [this] {
         m_paused = false;
-        if (m_fd >= 0)
+        if (m_socket.Open())
             Accept();
     });
 }
 
 void LocalRequestServer::Accept()
 {
-    if (m_fd < 0 || m_paused)
+    if (!m_socket.Open() || m_paused)
         return;
     while (m_open < kMaxConnections) {
-        const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED)
+        int fd = -1;
+        if (const int error = AcceptConnection(m_socket, fd); error != 0) {
+            if (error == EINTR || error == ECONNABORTED)
                 continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK)
+            if (error == EAGAIN || error == EWOULDBLOCK)
                 break;
             // Out of descriptors or memory: the senders wait in the queue until some are free.
             PauseAccepting();
@@ -156,7 +100,7 @@ void LocalRequestServer::Accept()
         }
         auto* socket = new QLocalSocket(this);
         if (!socket->setSocketDescriptor(fd, QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
-            ::close(fd);
+            CloseDescriptor(fd);
             delete socket;
             PauseAccepting();
             return;
@@ -165,7 +109,7 @@ void LocalRequestServer::Accept()
         connect(socket, &QObject::destroyed, this, [this] {
             --m_open;
             // A place is free again: take the next sender.
-            if (m_fd >= 0 && !m_paused)
+            if (m_socket.Open() && !m_paused)
                 QTimer::singleShot(0, this, &LocalRequestServer::Accept);
         });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });

@@ -17,10 +17,10 @@
 // The owner of a socket says what its messages are: Judge the bytes, the Reply bytes, and what
 // to Report. Built into both programs (no other part of the visual program is needed).
 
+#include "platform/LocalSocket.h"
+
 #include <QObject>
 #include <QString>
-
-#include <sys/types.h>
 
 #include <string>
 #include <string_view>
@@ -71,11 +71,9 @@ private:
     void Finish(QLocalSocket* socket, bool taken);
     void Close();
 
-    int m_fd = -1;
+    ListeningSocket m_socket;
     QSocketNotifier* m_notifier = nullptr;
     QString m_path;
-    dev_t m_device = 0;
-    ino_t m_inode = 0;
     int m_open = 0;
     bool m_paused = false;  // out of resources: waiting for the retry
     qint64 m_messageLimit;

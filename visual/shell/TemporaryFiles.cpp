@@ -1,11 +1,11 @@
 #include "visual/shell/TemporaryFiles.h"
 
+#include "platform/FileAccess.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <unistd.h>
 
 namespace velmark {
 namespace {
@@ -16,7 +16,7 @@ unsigned g_counter = 0;
 
 QString TemporaryFiles::Folder()
 {
-    const QString folder = QDir(QDir::tempPath()).filePath(QStringLiteral("quarnelpro-%1").arg(::getuid()));
+    const QString folder = QDir(QDir::tempPath()).filePath(QStringLiteral("quarnelpro-%1").arg(CurrentUserId()));
     if (!QDir(folder).exists() && QDir().mkpath(folder))
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return folder;
@@ -33,7 +33,7 @@ void TemporaryFiles::DeleteTemporaryFiles()
 {
     QDir folder(Folder());
     // A folder of that name made by someone else is not ours to clean.
-    if (QFileInfo(folder.path()).ownerId() != ::getuid())
+    if (QFileInfo(folder.path()).ownerId() != CurrentUserId())
         return;
     for (const QString& name : folder.entryList({QStringLiteral("temp*.xml")}, QDir::Files))
         folder.remove(name);
