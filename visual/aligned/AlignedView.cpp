@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace velmark {
 
@@ -433,21 +434,23 @@ void AlignedView::keyPressEvent(QKeyEvent* event)
     Rows();
     const int side = CurrentSide();
     const long current = CurrentRow();
-    const auto step = [&](long from, int by) {
-        for (long row = from + by; row >= 0 && row < long(m_rows.Size()); row += by) {
-            XMLNode* node = m_rows[size_t(row)].node[side];
-            if (node && !node->IsDocumentItem()) {
-                Select(size_t(row), side);
-                return;
-            }
+    // The scroll keys move the view alone.
+    static const std::pair<int, QAbstractSlider::SliderAction> kScrollKeys[] = {
+        {Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd}, {Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub},
+        {Qt::Key_Home, QAbstractSlider::SliderToMinimum},       {Qt::Key_End, QAbstractSlider::SliderToMaximum}};
+    for (const auto& [key, action] : kScrollKeys) {
+        if (event->key() == key) {
+            verticalScrollBar()->triggerAction(action);
+            event->accept();
+            return;
         }
-    };
+    }
     switch (event->key()) {
     case Qt::Key_Down:
-        step(current, 1);
+        SelectNextRow(current, 1, side);
         break;
     case Qt::Key_Up:
-        step(current < 0 ? long(m_rows.Size()) : current, -1);
+        SelectNextRow(current < 0 ? long(m_rows.Size()) : current, -1, side);
         break;
     case Qt::Key_Right:
     case Qt::Key_Plus:
@@ -456,29 +459,7 @@ void AlignedView::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_Left:
     case Qt::Key_Minus:
-        if (current >= 0 && m_rows[size_t(current)].open) {
-            Toggle(size_t(current), side);
-        } else if (current > 0) {
-            const int depth = m_rows[size_t(current)].depth;
-            for (long row = current - 1; row >= 0; --row) {
-                if (m_rows[size_t(row)].depth < depth && m_rows[size_t(row)].node[side]) {
-                    Select(size_t(row), side);
-                    break;
-                }
-            }
-        }
-        break;
-    case Qt::Key_PageDown:
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        break;
-    case Qt::Key_PageUp:
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
-        break;
-    case Qt::Key_Home:
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
-        break;
-    case Qt::Key_End:
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        CollapseOrSelectParent(current, side);
         break;
     case Qt::Key_C:
         if (event->modifiers() & Qt::ControlModifier) {
@@ -491,6 +472,34 @@ void AlignedView::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
+}
+
+void AlignedView::SelectNextRow(long from, int by, int side)
+{
+    for (long row = from + by; row >= 0 && row < long(m_rows.Size()); row += by) {
+        XMLNode* node = m_rows[size_t(row)].node[side];
+        if (node && !node->IsDocumentItem()) {
+            Select(size_t(row), side);
+            return;
+        }
+    }
+}
+
+void AlignedView::CollapseOrSelectParent(long current, int side)
+{
+    if (current >= 0 && m_rows[size_t(current)].open) {
+        Toggle(size_t(current), side);
+        return;
+    }
+    if (current <= 0)
+        return;
+    const int depth = m_rows[size_t(current)].depth;
+    for (long row = current - 1; row >= 0; --row) {
+        if (m_rows[size_t(row)].depth < depth && m_rows[size_t(row)].node[side]) {
+            Select(size_t(row), side);
+            return;
+        }
+    }
 }
 
 }  // namespace velmark

@@ -61,6 +61,12 @@ private:
     QRect SideRect(int side) const;
     void PaintSide(QPainter& p, size_t row, int side, int top, int height);
     void Select(size_t row, int side);
+    // Selects the first row from `from` on (not counting it), `by` 1 down or -1 up, that holds an
+    // element of `side`.
+    void SelectNextRow(long from, int by, int side);
+    // Left: closes the current row when open, else selects the nearest row above it that is less
+    // deep (its parent) and holds an element of `side`.
+    void CollapseOrSelectParent(long current, int side);
     int CurrentSide() const;
     long CurrentRow() const;
 

@@ -101,8 +101,18 @@ QToolButton* CsvDialog::ToolButton(int id) const { return id >= 600 && id <= 604
 void CsvDialog::BuildControls()
 {
     auto* layout = new QVBoxLayout(this);
+    BuildFieldTools(layout);
+    BuildFieldList(layout);
+    BuildFieldGroup(layout);
+    BuildFileRows(layout);
+    BuildOptions();
+    PlaceOptions(layout);
+    BuildButtons(layout);
+}
 
-    // The field list with its tool bar.
+// The tool bar over the field list.
+void CsvDialog::BuildFieldTools(QVBoxLayout* layout)
+{
     auto* tools = new QHBoxLayout;
     const struct {
         QStyle::StandardPixmap icon;
@@ -123,7 +133,11 @@ void CsvDialog::BuildControls()
     }
     tools->addStretch(1);
     layout->addLayout(tools);
+}
 
+// The field list: one row per CSV column.
+void CsvDialog::BuildFieldList(QVBoxLayout* layout)
+{
     m_list = new QTreeWidget(this);
     m_list->setColumnCount(2);
     m_list->setHeaderLabels({QStringLiteral("Field name"), QStringLiteral("Full element name")});
@@ -140,8 +154,11 @@ void CsvDialog::BuildControls()
     auto* del = new QShortcut(QKeySequence::Delete, m_list, nullptr, nullptr, Qt::WidgetShortcut);
     connect(del, &QShortcut::activated, this, [this] { OnCommand(602); });
     layout->addWidget(m_list, 1);
+}
 
-    // The selected field.
+// The selected field: its name, type and condition.
+void CsvDialog::BuildFieldGroup(QVBoxLayout* layout)
+{
     auto* field = new QGroupBox(QStringLiteral("Selected field"), this);
     auto* fieldGrid = new QGridLayout(field);
     m_name = new QLineEdit(field);
@@ -178,8 +195,11 @@ void CsvDialog::BuildControls()
     connect(m_condition, &QCheckBox::toggled, this, &CsvDialog::EnableConditionFields);
     connect(m_update, &QPushButton::clicked, this, &CsvDialog::OnUpdate);
     layout->addWidget(field);
+}
 
-    // Files and options.
+// The field file and the CSV file, each with its Choose button.
+void CsvDialog::BuildFileRows(QVBoxLayout* layout)
+{
     auto* files = new QGridLayout;
     m_fieldFile = new QLineEdit(this);
     m_csvFile = new QLineEdit(this);
@@ -197,8 +217,11 @@ void CsvDialog::BuildControls()
             [this] { ChooseFile(m_fieldFile, QStringLiteral("Select Field's File")); });
     connect(chooseCsv, &QPushButton::clicked, this, [this] { ChooseFile(m_csvFile, QStringLiteral("Select CSV File")); });
     layout->addLayout(files);
+}
 
-    auto* options = new QGridLayout;
+// The options of the CSV file and of the proposed fields.
+void CsvDialog::BuildOptions()
+{
     m_keepLineBreaks = new QCheckBox(QStringLiteral("Leave CR/LF unchanged"), this);
     m_keepLineBreaks->setWhatsThis(QStringLiteral("Keep line breaks inside values; otherwise each becomes a blank."));
     m_quote = new QCheckBox(QStringLiteral("Enclose CSV by quotes"), this);
@@ -242,6 +265,11 @@ void CsvDialog::BuildControls()
     });
     m_quoteLabel->setEnabled(false);
     m_quoteReplacement->setEnabled(false);
+}
+
+void CsvDialog::PlaceOptions(QVBoxLayout* layout)
+{
+    auto* options = new QGridLayout;
     options->addWidget(m_keepLineBreaks, 0, 0, 1, 2);
     options->addWidget(m_quote, 1, 0, 1, 2);
     options->addWidget(m_quoteLabel, 2, 0);
@@ -262,8 +290,11 @@ void CsvDialog::BuildControls()
     m_record->setObjectName(QStringLiteral("RecordNote"));
     m_record->setWordWrap(true);
     layout->addWidget(m_record);
+}
 
-    // Busy indicator and buttons.
+// The busy indicator and the buttons.
+void CsvDialog::BuildButtons(QVBoxLayout* layout)
+{
     auto* bottom = new QHBoxLayout;
     m_busy = new QProgressBar(this);
     m_busy->setRange(0, 0);

@@ -18,6 +18,7 @@ class QProgressBar;
 class QPushButton;
 class QToolButton;
 class QTreeWidget;
+class QVBoxLayout;
 
 namespace velmark {
 
@@ -85,6 +86,13 @@ public slots:
 
 private:
     void BuildControls();
+    void BuildFieldTools(QVBoxLayout* layout);
+    void BuildFieldList(QVBoxLayout* layout);
+    void BuildFieldGroup(QVBoxLayout* layout);
+    void BuildFileRows(QVBoxLayout* layout);
+    void BuildOptions();
+    void PlaceOptions(QVBoxLayout* layout);
+    void BuildButtons(QVBoxLayout* layout);
     void Refill();
     void OnSelection();
     void OnUpdate();

@@ -123,6 +123,63 @@ void ClearIgnoreMarks(XMLNode& element)
         ClearIgnoreMarks(*child);
 }
 
+namespace {
+
+// "Ignore Element" cleared: the element's rule (or the rule at `ruleIndex` of the list) goes.
+RuleResult RemoveIgnoreRule(Rules& rules, XMLNode* element, int ruleIndex)
+{
+    IgnoreRuleTable& table = rules.IgnoreRules();
+    IgnoreRule* rule = element ? table.FindRule(*element) : table.Current();
+    if (rule && rule->condition)
+        rules.SetReloadNeeded(true);
+    if (!element) {
+        if (ruleIndex >= 0)
+            table.RemoveRuleAt(static_cast<size_t>(ruleIndex));
+        return RuleResult::Removed;
+    }
+    ClearIgnoreMarks(*element);
+    table.RemoveRuleForElement(*element);
+    return RuleResult::Removed;
+}
+
+// "Ignore only selected Element": the element alone is marked, no rule is made.
+RuleResult IgnoreElementAlone(XMLNode* element, uint8_t kind)
+{
+    if (!element)
+        return RuleResult::Done;
+    if (kind == IgnoreRule::kEntireElement) {
+        element->ignoreState = kIgnoredAlone;
+    } else {
+        element->ignoreFlags |= kIgnoreSetByUser;
+        element->ignoreState = kCompared;
+    }
+    return RuleResult::Done;
+}
+
+// The rule's kind, its specified attributes and its condition as the form says.
+void WriteRule(IgnoreRuleTable& table, IgnoreRule& rule, const IgnoreElementForm& f, uint8_t kind)
+{
+    table.SetKind(kind);
+    const std::vector<std::u16string> selected = f.SelectedAttributes();
+    if (rule.IgnoresSpecified() && !selected.empty())
+        table.SetAttributes(rule, JoinNames(selected, SIZE_MAX));
+    else
+        table.SetAttributes(rule, {});
+    const std::u16string_view value = CutAtCharacter(f.value, IgnoreElementForm::kMaxValue);
+    if (f.condition && !value.empty()) {
+        const std::u16string_view target =
+            f.testedIndex > 0 && f.testedIndex <= static_cast<int>(f.tested.size())
+                ? CutAtCharacter(f.tested[f.testedIndex - 1], IgnoreElementForm::kMaxTested)
+                : std::u16string_view();
+        table.SetCondition(rule, target, f.negate, StoredOperator(f.operatorItem, f.caseSensitive),
+                           f.ignoreIfMissing, value);
+    } else {
+        table.RemoveCondition(rule);
+    }
+}
+
+}  // namespace
+
 RuleResult ApplyIgnoreForm(Rules& rules, XMLNode* element, int ruleIndex, const IgnoreElementForm& f)
 {
     IgnoreRuleTable& table = rules.IgnoreRules();
@@ -136,34 +193,14 @@ RuleResult ApplyIgnoreForm(Rules& rules, XMLNode* element, int ruleIndex, const 
 
     if (!element && ruleIndex >= 0)
         table.SetCurrentIndex(static_cast<size_t>(ruleIndex));
-    if (!f.ignored) {
-        IgnoreRule* rule = element ? table.FindRule(*element) : table.Current();
-        if (rule && rule->condition)
-            rules.SetReloadNeeded(true);
-        if (!element) {
-            if (ruleIndex >= 0)
-                table.RemoveRuleAt(static_cast<size_t>(ruleIndex));
-            return RuleResult::Removed;
-        }
-        ClearIgnoreMarks(*element);
-        table.RemoveRuleForElement(*element);
-        return RuleResult::Removed;
-    }
+    if (!f.ignored)
+        return RemoveIgnoreRule(rules, element, ruleIndex);
 
     const uint8_t kind = std::min<uint8_t>(f.kind, IgnoreRule::kLastKind);
     if (element)
         element->ignoreFlags = static_cast<uint8_t>((element->ignoreFlags & ~0x0F) | kind);
-    if (onlySelected) {
-        if (!element)
-            return RuleResult::Done;
-        if (kind == IgnoreRule::kEntireElement) {
-            element->ignoreState = kIgnoredAlone;
-        } else {
-            element->ignoreFlags |= kIgnoreSetByUser;
-            element->ignoreState = kCompared;
-        }
-        return RuleResult::Done;
-    }
+    if (onlySelected)
+        return IgnoreElementAlone(element, kind);
 
     if (element) {
         if (table.AddRuleForElement(*element, f.nameChoice == IgnoreElementForm::kByFullName) < 0)
@@ -172,23 +209,7 @@ RuleResult ApplyIgnoreForm(Rules& rules, XMLNode* element, int ruleIndex, const 
     IgnoreRule* rule = table.Current();
     if (!rule)
         return RuleResult::NoRule;
-    table.SetKind(kind);
-    const std::vector<std::u16string> selected = f.SelectedAttributes();
-    if (rule->IgnoresSpecified() && !selected.empty())
-        table.SetAttributes(*rule, JoinNames(selected, SIZE_MAX));
-    else
-        table.SetAttributes(*rule, {});
-    const std::u16string_view value = CutAtCharacter(f.value, IgnoreElementForm::kMaxValue);
-    if (f.condition && !value.empty()) {
-        const std::u16string_view target =
-            f.testedIndex > 0 && f.testedIndex <= static_cast<int>(f.tested.size())
-                ? CutAtCharacter(f.tested[f.testedIndex - 1], IgnoreElementForm::kMaxTested)
-                : std::u16string_view();
-        table.SetCondition(*rule, target, f.negate, StoredOperator(f.operatorItem, f.caseSensitive),
-                           f.ignoreIfMissing, value);
-    } else {
-        table.RemoveCondition(*rule);
-    }
+    WriteRule(table, *rule, f, kind);
     if (element)
         element->ignoreState = kind == IgnoreRule::kEntireElement ? kJustRuled : kCompared;
     return RuleResult::Done;

@@ -94,6 +94,18 @@ ElementWindow::ElementWindow(MainWindow& window)
     : QWidget(nullptr), m_window(window), m_pair(std::make_unique<AttributePair>())
 {
     setObjectName(QStringLiteral("XMLContent"));
+    QHBoxLayout* row = BuildHeaderRow();
+    BuildEditors();
+    PlaceBelowPanes(row);
+    FollowWindow();
+    window.Flow().SetLoadGuard([this](int side) { return ConfirmUnsaved(side); });
+    window.installEventFilter(this);
+    UpdateHeaders();
+}
+
+// The row over the editors: a tab per side, Save As and Save, the synchronising boxes, Close.
+QHBoxLayout* ElementWindow::BuildHeaderRow()
+{
     const QFont gui = QApplication::font();
     auto* row = new QHBoxLayout;
     row->setContentsMargins(1, 0, 0, 0);
@@ -103,7 +115,7 @@ ElementWindow::ElementWindow(MainWindow& window)
         tab->setFont(gui);
         m_headers[side] = tab;
         row->addWidget(tab, 0, Qt::AlignBottom);
-        connect(tab, &QAbstractButton::clicked, this, [this, side] { ShowEditor(side, nullptr, true); });
+        connect(tab, &QAbstractButton::clicked, this, [this, side] { ShowEditor(side, nullptr, Focus::Take); });
     }
     row->addStretch(1);
     const auto button = [&](const char* text) {
@@ -144,59 +156,81 @@ ElementWindow::ElementWindow(MainWindow& window)
     connect(m_save, &QPushButton::clicked, this, &ElementWindow::Save);
     connect(m_saveAs, &QPushButton::clicked, this, &ElementWindow::SaveAs);
 
+    return row;
+}
+
+// An editor per side, in the stack below the header row.
+void ElementWindow::BuildEditors()
+{
     m_stack = new QStackedWidget(this);
-    TreePanes& panes = window.Panes();
     for (int side = 0; side < 2; ++side) {
         auto* editor = new SourceEditor(side, m_stack);
         m_editors[side] = editor;
         m_stack->addWidget(editor);
-        ColoringSource source;
-        source.entities = &panes.Pane(side).Document().entities;
-        source.modeOf = [this, side](const XMLNode& n) {
-            TreePanes& p = m_window.Panes();
-            if (!p.Compared() || n.IsDocumentItem() || n.ignoreState != kCompared)
-                return 0;
-            const XMLNode* partner = n.Partner();
-            if (!partner)
-                return 2;
-            return OwnContentEqual(n, partner, p.Context().Show(side).settings) ? 0 : 1;
-        };
-        source.runsOf = [this](const XMLNode& n, HighlightRuns& attrRuns, HighlightRuns& textRuns) {
-            ShellSession& s = m_window.Session();
-            const PairingSettings ps = PairingSettings::From(s.options, &s.rules.IgnoreRules());
-            SplitPair(n, true, ps, *m_pair);
-            PairAttributes(*m_pair, ps, &attrRuns);
-            const XMLNode* partner = n.Partner();
-            if (!partner || partner->TextHash(ps.mode) != n.TextHash(ps.mode) || partner->textWeight != n.textWeight)
-                TextRuns(*m_pair, ps, textRuns);
-        };
-        editor->SetColoringSource(std::move(source));
-        connect(editor, &SourceEditor::modifiedChanged, this, [this] {
-            UpdateHeaders();
-            UpdateCommands();
-        });
-        connect(editor, &SourceEditor::selectionMade, this, [this, side](int line) { OnEditorSelection(side, line); });
-        connect(editor, &SourceEditor::helpRequested, this,
-                [this] { ShowHelpTopic(QStringLiteral("htm/xmleditor.htm"), this); });
-        connect(editor, &SourceEditor::filled, this, [this, side] {
-            SourceEditor& e = *m_editors[side];
-            if (const XMLNode* node = m_pending[side]) {
-                m_pending[side] = nullptr;
-                e.SelectElement(*node);
-            }
-            UpdateHeaders();
-            UpdateCommands();
-        });
+        editor->SetColoringSource(ColoringFor(side));
+        ConnectEditor(side);
     }
+}
+
+// What the editor of `side` colours by: each element's fate and its differing attributes and text.
+ColoringSource ElementWindow::ColoringFor(int side)
+{
+    TreePanes& panes = m_window.Panes();
+    ColoringSource source;
+    source.entities = &panes.Pane(side).Document().entities;
+    source.modeOf = [this, side](const XMLNode& n) {
+        TreePanes& p = m_window.Panes();
+        if (!p.Compared() || n.IsDocumentItem() || n.ignoreState != kCompared)
+            return 0;
+        const XMLNode* partner = n.Partner();
+        if (!partner)
+            return 2;
+        return OwnContentEqual(n, partner, p.Context().Show(side).settings) ? 0 : 1;
+    };
+    source.runsOf = [this](const XMLNode& n, HighlightRuns& attrRuns, HighlightRuns& textRuns) {
+        ShellSession& s = m_window.Session();
+        const PairingSettings ps = PairingSettings::From(s.options, &s.rules.IgnoreRules());
+        SplitPair(n, true, ps, *m_pair);
+        PairAttributes(*m_pair, ps, &attrRuns);
+        const XMLNode* partner = n.Partner();
+        if (!partner || partner->TextHash(ps.mode) != n.TextHash(ps.mode) || partner->textWeight != n.textWeight)
+            TextRuns(*m_pair, ps, textRuns);
+    };
+    return source;
+}
+
+void ElementWindow::ConnectEditor(int side)
+{
+    SourceEditor* editor = m_editors[side];
+    connect(editor, &SourceEditor::modifiedChanged, this, [this] {
+        UpdateHeaders();
+        UpdateCommands();
+    });
+    connect(editor, &SourceEditor::selectionMade, this, [this, side](int line) { OnEditorSelection(side, line); });
+    connect(editor, &SourceEditor::helpRequested, this,
+            [this] { ShowHelpTopic(QStringLiteral("htm/xmleditor.htm"), this); });
+    connect(editor, &SourceEditor::filled, this, [this, side] {
+        SourceEditor& e = *m_editors[side];
+        if (const XMLNode* node = m_pending[side]) {
+            m_pending[side] = nullptr;
+            e.SelectElement(*node);
+        }
+        UpdateHeaders();
+        UpdateCommands();
+    });
+}
+
+// The pane area and this window share a vertical splitter, the main window's central widget.
+void ElementWindow::PlaceBelowPanes(QHBoxLayout* row)
+{
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addLayout(row);
     column->addWidget(m_stack, 1);
 
-    // The pane area and this window share a vertical splitter, the main window's central widget.
-    QWidget* paneArea = window.takeCentralWidget();
-    m_outer = new QSplitter(Qt::Vertical, &window);
+    QWidget* paneArea = m_window.takeCentralWidget();
+    m_outer = new QSplitter(Qt::Vertical, &m_window);
     m_outer->setObjectName(QStringLiteral("ContentSplitter"));
     m_outer->setChildrenCollapsible(false);
     m_outer->setHandleWidth(4);
@@ -204,9 +238,15 @@ ElementWindow::ElementWindow(MainWindow& window)
     m_outer->addWidget(this);
     m_outer->setStretchFactor(0, 1);
     m_outer->setStretchFactor(1, 1);
-    window.setCentralWidget(m_outer);
+    m_window.setCentralWidget(m_outer);
     hide();
+}
 
+// The selection of the panes, loads, the idle flow and the commands that change elements.
+void ElementWindow::FollowWindow()
+{
+    MainWindow& window = m_window;
+    TreePanes& panes = window.Panes();
     connect(&panes, &TreePanes::nodeSelected, this,
             [this](XMLTreeView* pane, XMLNode* node, XMLTreeView*) { OnNodeSelected(pane, node); });
     connect(&panes, &TreePanes::linkedNodeSelected, this, &ElementWindow::OnLinkedNodeSelected);
@@ -245,9 +285,6 @@ ElementWindow::ElementWindow(MainWindow& window)
                 m_window.UpdateCommands();
             });
     }
-    window.Flow().SetLoadGuard([this](int side) { return ConfirmUnsaved(side); });
-    window.installEventFilter(this);
-    UpdateHeaders();
 }
 
 ElementWindow::~ElementWindow()
@@ -293,7 +330,7 @@ void ElementWindow::Prepare(int side, const XMLNode* node)
     // The other pane's editor is filled when it is first shown (a header click or a selection
     // there): a large pair never holds both texts before the user looks at the second one.
     if (node)
-        ShowEditor(side, node, true);
+        ShowEditor(side, node, Focus::Take);
     UpdateHeaders();
 }
 
@@ -329,7 +366,7 @@ bool ElementWindow::FillEditor(int side)
     return true;
 }
 
-void ElementWindow::ShowEditor(int side, const XMLNode* node, bool focus)
+void ElementWindow::ShowEditor(int side, const XMLNode* node, Focus focus)
 {
     XMLTreeView& pane = m_window.Panes().Pane(side);
     if (m_selectingTree)
@@ -341,7 +378,7 @@ void ElementWindow::ShowEditor(int side, const XMLNode* node, bool focus)
             m_stack->setCurrentIndex(side);
             UpdateHeaders();
             UpdateCommands();
-            if (focus)
+            if (focus == Focus::Take)
                 m_editors[side]->setFocus();
         }
         return;
@@ -361,7 +398,7 @@ void ElementWindow::ShowEditor(int side, const XMLNode* node, bool focus)
     e.SetColoringAllowed(!m_window.Busy());
     UpdateHeaders();
     UpdateCommands();
-    if (focus)
+    if (focus == Focus::Take)
         e.setFocus();
 }
 
@@ -369,7 +406,7 @@ void ElementWindow::OnNodeSelected(XMLTreeView* pane, const XMLNode* node)
 {
     if (!m_open || !pane || !node || node->IsDocumentItem() || m_selectingTree || !EditorFollowsTree())
         return;
-    ShowEditor(pane->Side(), node, false);
+    ShowEditor(pane->Side(), node, Focus::Keep);
 }
 
 void ElementWindow::OnLinkedNodeSelected(XMLTreeView* pane, const XMLNode* node)

@@ -14,6 +14,7 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QHBoxLayout;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
@@ -24,6 +25,7 @@ class MainWindow;
 class SourceEditor;
 class XMLTreeView;
 struct AttributePair;
+struct ColoringSource;
 struct XMLNode;
 
 class ElementWindow : public QWidget {
@@ -45,7 +47,8 @@ public:
 
     // Shows the editor of `side` and, with a node, selects its name there. `explicit` (a header
     // click) gives the editor the focus.
-    void ShowEditor(int side, const XMLNode* node, bool focus);
+    enum class Focus { Keep, Take };  // whether the editor takes the keyboard focus
+    void ShowEditor(int side, const XMLNode* node, Focus focus);
     int ActiveSide() const { return m_active; }
     SourceEditor& Editor(int side) { return *m_editors[side]; }
 
@@ -77,6 +80,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QHBoxLayout* BuildHeaderRow();
+    void BuildEditors();
+    ColoringSource ColoringFor(int side);
+    void ConnectEditor(int side);
+    void PlaceBelowPanes(QHBoxLayout* row);
+    void FollowWindow();
     void Prepare(int side, const XMLNode* node);
     bool FillEditor(int side);
     bool WriteEditor(int side, const QString& path);

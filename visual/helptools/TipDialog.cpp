@@ -21,6 +21,28 @@ TipDialog::TipDialog(uint32_t& tip, QWidget* parent) : QDialog(parent), m_tip(ti
     if (m_tip == 0)
         m_tip = kFirstTip;
 
+    auto* top = new QHBoxLayout;
+    top->setSpacing(0);
+    top->addWidget(BuildIconFrame());
+    top->addWidget(BuildPage(), 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(BuildButtons(shownAtStart));
+
+    connect(m_next, &QPushButton::clicked, this, [this] {
+        m_tip = NextTip(m_tip);
+        ShowTip();
+    });
+    connect(m_close, &QPushButton::clicked, this, [this] {
+        m_tip = m_showAtStart->isChecked() ? NextTip(m_tip) : 0;
+        accept();
+    });
+    ShowTip();
+}
+
+// The shaded strip on the left with the information sign.
+QWidget* TipDialog::BuildIconFrame()
+{
     auto* frame = new QWidget(this);
     frame->setAutoFillBackground(true);
     QPalette shadow = frame->palette();
@@ -31,7 +53,12 @@ TipDialog::TipDialog(uint32_t& tip, QWidget* parent) : QDialog(parent), m_tip(ti
     auto* frameLayout = new QVBoxLayout(frame);
     frameLayout->setContentsMargins(12, 6, 12, 6);
     frameLayout->addWidget(icon, 0, Qt::AlignTop);
+    return frame;
+}
 
+// "Did you know..." over the tip's text.
+QWidget* TipDialog::BuildPage()
+{
     auto* page = new QWidget(this);
     page->setAutoFillBackground(true);
     page->setBackgroundRole(QPalette::Base);
@@ -52,12 +79,11 @@ TipDialog::TipDialog(uint32_t& tip, QWidget* parent) : QDialog(parent), m_tip(ti
     pageLayout->setContentsMargins(12, 20, 6, 10);
     pageLayout->addWidget(heading);
     pageLayout->addWidget(m_text, 1);
+    return page;
+}
 
-    auto* top = new QHBoxLayout;
-    top->setSpacing(0);
-    top->addWidget(frame);
-    top->addWidget(page, 1);
-
+QHBoxLayout* TipDialog::BuildButtons(bool shownAtStart)
+{
     m_showAtStart = new QCheckBox(QStringLiteral("Show tips on startup"), this);
     m_showAtStart->setChecked(shownAtStart);
     m_next = new QPushButton(QStringLiteral("Next Tip"), this);
@@ -68,20 +94,7 @@ TipDialog::TipDialog(uint32_t& tip, QWidget* parent) : QDialog(parent), m_tip(ti
     buttons->addStretch(1);
     buttons->addWidget(m_next);
     buttons->addWidget(m_close);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(buttons);
-
-    connect(m_next, &QPushButton::clicked, this, [this] {
-        m_tip = NextTip(m_tip);
-        ShowTip();
-    });
-    connect(m_close, &QPushButton::clicked, this, [this] {
-        m_tip = m_showAtStart->isChecked() ? NextTip(m_tip) : 0;
-        accept();
-    });
-    ShowTip();
+    return buttons;
 }
 
 QString TipDialog::ShownText() const { return m_text->text(); }

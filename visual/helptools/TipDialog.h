@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -25,6 +26,9 @@ public:
     QPushButton* CloseButton() const { return m_close; }
 
 private:
+    QWidget* BuildIconFrame();
+    QWidget* BuildPage();
+    QHBoxLayout* BuildButtons(bool shownAtStart);
     void ShowTip();
 
     uint32_t& m_tip;

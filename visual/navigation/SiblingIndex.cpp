@@ -3,8 +3,6 @@
 #include "engine/model/TreeWalk.h"
 #include "visual/navigation/DifferenceKinds.h"
 
-#include <algorithm>
-
 namespace velmark {
 
 void SiblingIndex::Clear()
@@ -69,33 +67,26 @@ uint32_t SiblingIndex::EntryOf(const XMLNode* node) const
     return found == m_entryOf.end() ? kNone : found->second;
 }
 
-uint32_t SiblingIndex::AtOrAfter(uint32_t i, uint8_t mask) const
+uint32_t SiblingIndex::Linked(uint32_t i, uint8_t mask, Toward way) const
 {
-    if (i == kNone)
-        return kNone;
-    if (m_entries[i].kinds & mask)
-        return i;
     uint32_t best = kNone;
     for (int k = 0; k < kLinks; ++k) {
-        if (mask & (1u << k))
-            best = std::min(best, m_entries[i].next[k]);
+        if (!(mask & (1u << k)))
+            continue;
+        const uint32_t linked = way == Toward::Later ? m_entries[i].next[k] : m_entries[i].prev[k];
+        if (linked != kNone && (best == kNone || (way == Toward::Later ? linked < best : linked > best)))
+            best = linked;
     }
     return best;
 }
 
-uint32_t SiblingIndex::AtOrBefore(uint32_t i, uint8_t mask) const
+uint32_t SiblingIndex::Nearest(uint32_t i, uint8_t mask, Toward way) const
 {
     if (i == kNone)
         return kNone;
     if (m_entries[i].kinds & mask)
         return i;
-    uint32_t best = kNone;
-    for (int k = 0; k < kLinks; ++k) {
-        const uint32_t p = m_entries[i].prev[k];
-        if ((mask & (1u << k)) && p != kNone && (best == kNone || p > best))
-            best = p;
-    }
-    return best;
+    return Linked(i, mask, way);
 }
 
 uint32_t SiblingIndex::MarkedFrom(const XMLNode& node, uint32_t& last) const
@@ -125,14 +116,9 @@ XMLNode* SiblingIndex::Next(const XMLNode& node, uint8_t mask) const
     if (i == kNone) {
         uint32_t last = kNone;
         i = node.nextSibling ? MarkedFrom(*node.nextSibling, last) : kNone;
-        i = AtOrAfter(i, mask);
+        i = Nearest(i, mask, Toward::Later);
     } else {
-        uint32_t best = kNone;
-        for (int k = 0; k < kLinks; ++k) {
-            if (mask & (1u << k))
-                best = std::min(best, m_entries[i].next[k]);
-        }
-        i = best;
+        i = Linked(i, mask, Toward::Later);
     }
     return i == kNone ? nullptr : m_entries[i].node;
 }
@@ -149,18 +135,13 @@ XMLNode* SiblingIndex::Prev(const XMLNode& node, uint8_t mask) const
         if (after != kNone) {
             from = after;
         } else {
-            const uint32_t j = AtOrBefore(last, mask);
+            const uint32_t j = Nearest(last, mask, Toward::Earlier);
             return j == kNone ? nullptr : m_entries[j].node;
         }
     } else {
         from = i;
     }
-    uint32_t best = kNone;
-    for (int k = 0; k < kLinks; ++k) {
-        const uint32_t p = m_entries[from].prev[k];
-        if ((mask & (1u << k)) && p != kNone && (best == kNone || p > best))
-            best = p;
-    }
+    const uint32_t best = Linked(from, mask, Toward::Earlier);
     return best == kNone ? nullptr : m_entries[best].node;
 }
 
@@ -169,7 +150,7 @@ XMLNode* SiblingIndex::First(const XMLNode& parent, uint8_t mask) const
     const auto range = m_children.find(&parent);
     if (range == m_children.end())
         return nullptr;
-    const uint32_t i = AtOrAfter(range->second.begin, mask);
+    const uint32_t i = Nearest(range->second.begin, mask, Toward::Later);
     return i == kNone ? nullptr : m_entries[i].node;
 }
 
@@ -178,7 +159,7 @@ XMLNode* SiblingIndex::Last(const XMLNode& parent, uint8_t mask) const
     const auto range = m_children.find(&parent);
     if (range == m_children.end())
         return nullptr;
-    const uint32_t i = AtOrBefore(range->second.end - 1, mask);
+    const uint32_t i = Nearest(range->second.end - 1, mask, Toward::Earlier);
     return i == kNone ? nullptr : m_entries[i].node;
 }
 

@@ -45,9 +45,11 @@ private:
         uint32_t end = 0;
     };
 
-    // The first entry at or after / at or before `i` with a kind of `mask`.
-    uint32_t AtOrAfter(uint32_t i, uint8_t mask) const;
-    uint32_t AtOrBefore(uint32_t i, uint8_t mask) const;
+    enum class Toward { Later, Earlier };
+    // The nearest entry strictly after / before `i` with a kind of `mask`.
+    uint32_t Linked(uint32_t i, uint8_t mask, Toward way) const;
+    // The entry `i` itself when it has a kind of `mask`, else Linked (kNone stays kNone).
+    uint32_t Nearest(uint32_t i, uint8_t mask, Toward way) const;
     // The entry of the first marked sibling at or after `node` (which may be unmarked); kNone
     // when there is none, with `last` set to the last entry of the list (kNone when empty).
     uint32_t MarkedFrom(const XMLNode& node, uint32_t& last) const;
