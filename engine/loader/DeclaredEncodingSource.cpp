@@ -2,15 +2,15 @@
 
 namespace velmark {
 
-DeclaredEncodingSource::DeclaredEncodingSource(const xercesc::InputSource& inner, bool owned)
-    : m_inner(inner), m_owned(owned)
+DeclaredEncodingSource::DeclaredEncodingSource(const xercesc::InputSource& inner, Inner ownership)
+    : m_inner(inner), m_ownership(ownership)
 {
     setIssueFatalErrorIfNotFound(inner.getIssueFatalErrorIfNotFound());
 }
 
 DeclaredEncodingSource::~DeclaredEncodingSource()
 {
-    if (m_owned)
+    if (m_ownership == Inner::Owned)
         delete &m_inner;
 }
 

@@ -16,8 +16,10 @@ namespace velmark {
 // comes first.
 class DeclaredEncodingSource : public xercesc::InputSource {
 public:
-    // `inner` is used, and deleted when `owned`.
-    DeclaredEncodingSource(const xercesc::InputSource& inner, bool owned);
+    // Whether the source deletes the input source it reads.
+    enum class Inner { Borrowed, Owned };
+    // `inner` is used, and deleted with this source when `Owned`.
+    DeclaredEncodingSource(const xercesc::InputSource& inner, Inner ownership);
     ~DeclaredEncodingSource() override;
 
     xercesc::BinInputStream* makeStream() const override;
@@ -33,7 +35,7 @@ private:
     void Sense() const;
 
     const xercesc::InputSource& m_inner;
-    bool m_owned;
+    Inner m_ownership;
     mutable bool m_sensed = false;
     mutable DeclaredEncoding m_declared;
     mutable std::unique_ptr<DecodingInputStream> m_ready;

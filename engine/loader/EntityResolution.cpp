@@ -90,7 +90,7 @@ xercesc::InputSource* EntityResolver::resolveEntity(xercesc::XMLResourceIdentifi
     xercesc::InputSource* source = nullptr;
     // "Never" reads nothing outside the document: an external entity is empty.
     if (options.SchemaValidation == SchemaValidationValue::Never)
-        return new DeclaredEncodingSource(*EmptySource(systemId), true);
+        return new DeclaredEncodingSource(*EmptySource(systemId), DeclaredEncodingSource::Inner::Owned);
     ExternalSchemaLocation& location = options.SchemaLocation();
     if (options.UseExternalSchema && !location.Empty()) {
         const ExternalSchemaLocation::Redirect to = location.Lookup(systemId);
@@ -108,7 +108,7 @@ xercesc::InputSource* EntityResolver::resolveEntity(xercesc::XMLResourceIdentifi
             return LeaveOut(*resource);
         source = SourceOf(systemId, base);
     }
-    return new DeclaredEncodingSource(*source, true);
+    return new DeclaredEncodingSource(*source, DeclaredEncodingSource::Inner::Owned);
 }
 
 xercesc::InputSource* EntityResolver::LeaveOut(const xercesc::XMLResourceIdentifier& resource)
@@ -126,7 +126,7 @@ xercesc::InputSource* EntityResolver::LeaveOut(const xercesc::XMLResourceIdentif
     m_session.grammarLeftOut = true;
     if (IsGrammar(resource))
         return nullptr;
-    return new DeclaredEncodingSource(*EmptySource(systemId), true);
+    return new DeclaredEncodingSource(*EmptySource(systemId), DeclaredEncodingSource::Inner::Owned);
 }
 
 }  // namespace velmark

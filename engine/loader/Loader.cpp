@@ -86,9 +86,22 @@ struct Loader::Impl : InputMeter {
         reader->installAdvDocHandler(&advanced);
     }
 
+    // How a parse ended.
+    enum class ParseEnd { Finished, Stopped, ParserOutOfMemory, OutOfMemory, Exception };
+    struct Parsed {
+        ParseEnd end = ParseEnd::Finished;
+        std::u16string exceptionText;
+    };
+
+    // Bounds, handlers and the log set for a load of `inputBytes` bytes (0 for a file, which
+    // reports its own size when opened) into `document`.
+    void StartRun(std::u16string_view systemId, uint64_t inputBytes, XMLTree& document);
+    Parsed Parse(const xercesc::InputSource& source, XMLTree& document);
+    // A parse that ran out of memory is reported with its cause.
+    void NoteOutOfMemory(ParseEnd end);
     LoadOutcome Run(const xercesc::InputSource& source, std::u16string_view systemId, uint64_t inputBytes,
                     XMLTree& document);
-    LoadOutcome Outcome(bool exception) const;
+    LoadOutcome Outcome(ParseEnd end) const;
     // Schema processing stays on only for a document that may make use of it (SchemaHints.h);
     // `mayUseSchemas` reads the document's bytes, and is asked only when the setting is on.
     void LeaveSchemasOffUnlessUsed(const std::function<bool()>& mayUseSchemas);
@@ -181,9 +194,9 @@ void Loader::Impl::LeaveSchemasOffUnlessUsed(const std::function<bool()>& mayUse
         reader->setFeature(xercesc::XMLUni::fgXercesSchema, false);
 }
 
-LoadOutcome Loader::Impl::Outcome(bool exception) const
+LoadOutcome Loader::Impl::Outcome(ParseEnd end) const
 {
-    if (exception)
+    if (end == ParseEnd::Exception)
         return LoadOutcome::Exception;
     if (handlers.Stopped() || (handlers.HadFatal() && !session.options->ContinueAfterFatalError))
         return LoadOutcome::Stopped;
@@ -192,48 +205,47 @@ LoadOutcome Loader::Impl::Outcome(bool exception) const
     return LoadOutcome::Loaded;
 }
 
-LoadOutcome Loader::Impl::Run(const xercesc::InputSource& source, std::u16string_view systemId,
-                              uint64_t inputBytes, XMLTree& document)
+void Loader::Impl::StartRun(std::u16string_view systemId, uint64_t inputBytes, XMLTree& document)
 {
     cancel.store(false, std::memory_order_relaxed);
     documentLeft.store(UINT64_MAX, std::memory_order_relaxed);
     reader->expansionLimitHit = false;
     session.deliveredBudget = limits.deliveredFloor;
     memory.StartLoad(limits.parserMemoryFloor);
-    const ScopedInputMeter meter(*this);
     AddInput(inputBytes);
     handlers.SetDocument(document, systemId);
     advanced.SetDocument(document);
     log.Prepare(logName, Encoding::FromName(session.options->EncodingString));
-    bool exception = false;
-    bool abandoned = false;
-    std::u16string exceptionText;
-    // The parser's own memory running out is told apart after the builder has finished.
-    bool parserOutOfMemory = false;
-    bool outOfMemory = false;
+}
+
+Loader::Impl::Parsed Loader::Impl::Parse(const xercesc::InputSource& source, XMLTree& document)
+{
+    Parsed parsed;
     try {
-        const DeclaredEncodingSource decoded(source, false);
+        const DeclaredEncodingSource decoded(source, DeclaredEncodingSource::Inner::Borrowed);
         reader->parse(decoded);
         // The parser saw UTF-16; the document keeps the name it declares, which the writer uses.
         if (decoded.Declared().DecodedHere())
             document.encoding = decoded.Declared().name;
     } catch (const LoadStopped&) {
-        abandoned = true;
+        parsed.end = ParseEnd::Stopped;
     } catch (const xercesc::OutOfMemoryException&) {
-        abandoned = parserOutOfMemory = true;
+        parsed.end = ParseEnd::ParserOutOfMemory;
     } catch (const std::bad_alloc&) {
-        abandoned = outOfMemory = true;
+        parsed.end = ParseEnd::OutOfMemory;
     } catch (const xercesc::XMLException& e) {
-        exception = true;
-        exceptionText = e.getMessage();
+        parsed.end = ParseEnd::Exception;
+        parsed.exceptionText = e.getMessage();
     } catch (const xercesc::SAXException& e) {
-        exception = true;
-        exceptionText = e.getMessage();
+        parsed.end = ParseEnd::Exception;
+        parsed.exceptionText = e.getMessage();
     }
-    // Every event the parser delivered is built before anything else looks at the document.
-    if (handlers.FinishLoad())
-        abandoned = true;
-    if (parserOutOfMemory) {
+    return parsed;
+}
+
+void Loader::Impl::NoteOutOfMemory(ParseEnd end)
+{
+    if (end == ParseEnd::ParserOutOfMemory) {
         // Without entities the parser's memory grows beyond its bound only with what it holds at
         // once: the attributes and namespace declarations of the start tag it reads.
         const std::string text = !memory.Exhausted() ? "The parser ran out of memory"
@@ -243,18 +255,32 @@ LoadOutcome Loader::Impl::Run(const xercesc::InputSource& source, std::u16string
                                      : "The parser needs more memory for this document than its bound allows; "
                                        "a start tag holds more attributes or namespace declarations than it can keep";
         handlers.NoteOwnFatal(FromUtf8(text));
-    } else if (outOfMemory) {
+    } else if (end == ParseEnd::OutOfMemory) {
         handlers.NoteOwnFatal(u"There is not enough memory to load this document");
     }
+}
+
+LoadOutcome Loader::Impl::Run(const xercesc::InputSource& source, std::u16string_view systemId,
+                              uint64_t inputBytes, XMLTree& document)
+{
+    const ScopedInputMeter meter(*this);
+    StartRun(systemId, inputBytes, document);
+    const Parsed parsed = Parse(source, document);
+    // Every event the parser delivered is built before anything else looks at the document; the
+    // parser's own memory running out is told apart after that.
+    const bool builderGaveUp = handlers.FinishLoad();
+    NoteOutOfMemory(parsed.end);
     if (!log.Close())
         logName.clear();
+    const bool exception = parsed.end == ParseEnd::Exception;
     if (exception)
-        handlers.Messages().ShowBox(u"Exception message is:\n%s", exceptionText, u"Exception", true);
+        handlers.Messages().ShowBox(u"Exception message is:\n%s", parsed.exceptionText, u"Exception", true);
     // A parse ended from a handler leaves the reader mid-document, and one that read an external
     // DTD leaves a record behind; a fresh reader is cheap and the old one's leftovers go with it.
+    const bool abandoned = builderGaveUp || (parsed.end != ParseEnd::Finished && !exception);
     if (abandoned || !document.doctypeSystemId.empty())
         CreateReader();
-    return Outcome(exception);
+    return Outcome(parsed.end);
 }
 
 LoadOutcome Loader::LoadDocument(std::u16string_view path, XMLTree& document)

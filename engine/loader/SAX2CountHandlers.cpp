@@ -225,60 +225,74 @@ void SAX2CountHandlers::EndRun()
     m_pendingSpace.clear();
 }
 
-void SAX2CountHandlers::StartElement(const XMLCh* const localname, const XMLCh* const qname,
-                                     const xercesc::RefVectorOf<xercesc::XMLAttr>& attrs, const XMLSize_t count)
+void SAX2CountHandlers::CheckStartBounds(XMLSize_t count)
 {
-    Poll();
-    if (Stopping())
-        return;
     if (m_depth >= m_session.limits->maxDepth) {
         Sync();
         const std::string depth = std::to_string(m_session.limits->maxDepth);
         const std::string text = "The document nests elements deeper than " + depth + " levels; it is not loaded";
         ReportOwnFatal(std::u16string(text.begin(), text.end()));
     }
-    const bool local = m_session.options->IgnoreNamespaces != 0;
-    const bool namespaces = m_session.options->DoNamespaces;
-    bool tooManyNamespaces = false;
     if (count > UINT32_MAX) {
         Sync();
         ReportOwnFatal(u"An element has more than 4294967295 attributes");
     }
+}
+
+SAX2CountHandlers::AttributesPut SAX2CountHandlers::PutAttributes(EventBatch& batch,
+                                                                  const xercesc::RefVectorOf<xercesc::XMLAttr>& attrs,
+                                                                  XMLSize_t count, NameForm form)
+{
+    const bool namespaces = m_session.options->DoNamespaces;
+    AttributesPut put;
+    for (XMLSize_t i = 0; i < count; ++i) {
+        const xercesc::XMLAttr* attr = attrs.elementAt(i);
+        const XMLCh* qualified = attr->getQName();
+        if (form == NameForm::Local)
+            batch.PutString(AttributeLocalName(*attr));
+        else
+            batch.PutCString(qualified);
+        put.delivered += batch.PutCString(attr->getValue());
+        if (namespaces && qualified[0] == u'x' && CountNamespaceName(qualified, attr->getValue()))
+            put.tooManyNamespaces = true;
+    }
+    return put;
+}
+
+void SAX2CountHandlers::ReportTooManyNamespaces()
+{
+    Sync();
+    const std::string text = "The document declares more than " + std::to_string(m_session.limits->maxNamespaceNames) +
+                             " distinct namespace prefixes and names; it is not loaded";
+    ReportOwnFatal(std::u16string(text.begin(), text.end()));
+}
+
+void SAX2CountHandlers::StartElement(const XMLCh* const localname, const XMLCh* const qname,
+                                     const xercesc::RefVectorOf<xercesc::XMLAttr>& attrs, const XMLSize_t count)
+{
+    Poll();
+    if (Stopping())
+        return;
+    CheckStartBounds(count);
     EndRun();
+    const NameForm form = m_session.options->IgnoreNamespaces != 0 ? NameForm::Local : NameForm::Qualified;
     EventBatch& batch = m_pipe.Current();
     const size_t start = batch.Size();
     batch.Begin(LoadEvent::Start, m_line, m_column);
-    if (local)
+    if (form == NameForm::Local)
         batch.PutString(LocalName(localname, qname));
     else
         batch.PutCString(qname);
     batch.Put32(static_cast<uint32_t>(count));
-    uint64_t delivered = 0;
-    for (XMLSize_t i = 0; i < count; ++i) {
-        const xercesc::XMLAttr* attr = attrs.elementAt(i);
-        const XMLCh* qualified = attr->getQName();
-        if (local)
-            batch.PutString(AttributeLocalName(*attr));
-        else
-            batch.PutCString(qualified);
-        delivered += batch.PutCString(attr->getValue());
-        if (namespaces && qualified[0] == u'x' && CountNamespaceName(qualified, attr->getValue()))
-            tooManyNamespaces = true;
-    }
-    if (tooManyNamespaces) {
+    const AttributesPut put = PutAttributes(batch, attrs, count, form);
+    if (put.tooManyNamespaces || m_delivered + put.delivered > m_session.deliveredBudget) {
         // The element is not built: the load stops before it.
         batch.Truncate(start);
-        Sync();
-        const std::string text = "The document declares more than " +
-                                 std::to_string(m_session.limits->maxNamespaceNames) +
-                                 " distinct namespace prefixes and names; it is not loaded";
-        ReportOwnFatal(std::u16string(text.begin(), text.end()));
+        if (put.tooManyNamespaces)
+            ReportTooManyNamespaces();
+        CountDelivered(put.delivered);
     }
-    if (m_delivered + delivered > m_session.deliveredBudget) {
-        batch.Truncate(start);
-        CountDelivered(delivered);
-    }
-    m_delivered += delivered;
+    m_delivered += put.delivered;
     m_runHasContent = false;
     RefreshPosition();
     ++m_depth;

@@ -193,6 +193,18 @@ private:
     // The progress callback, when the builder has consumed another 65536 characters.
     void ReportProgress();
     void CountDelivered(uint64_t amount);
+    // A start tag deeper than the bound, or with more attributes than a record counts, stops the load.
+    void CheckStartBounds(XMLSize_t count);
+    // How element and attribute names are handed on: as written, or without their prefixes.
+    enum class NameForm { Qualified, Local };
+    struct AttributesPut {
+        uint64_t delivered = 0;          // characters of the values
+        bool tooManyNamespaces = false;  // a declaration crossed the bound of namespace names
+    };
+    // Writes the attributes of a start tag into `batch`.
+    AttributesPut PutAttributes(EventBatch& batch, const xercesc::RefVectorOf<xercesc::XMLAttr>& attrs,
+                                XMLSize_t count, NameForm form);
+    [[noreturn]] void ReportTooManyNamespaces();
     // Notes the namespace prefix and name the attribute `qname` declares, when it is a
     // declaration; true when the document has declared more distinct ones than its bound.
     bool CountNamespaceName(std::u16string_view qname, const XMLCh* value);
