@@ -4,6 +4,7 @@
 
 #include "engine/model/XMLNode.h"
 #include "tests/engine/TestUtil.h"
+#include "visual/dialogs/ControlIds.h"
 #include "visual/dialogs/DialogSupport.h"
 #include "visual/dialogs/IgnoreCommands.h"
 #include "visual/dialogs/IgnoreElementDialog.h"
@@ -83,12 +84,15 @@ void IgnoreDialogsTest::formShowsTheRuleOrTheMarks_data()
     QTest::addColumn<int>("nameChoice");
     QTest::addColumn<int>("kind");
 
-    QTest::newRow("not ignored, full names by setting") << "" << 0 << 0 << true << false << 1596 << 0;
-    QTest::newRow("not ignored, short names by setting") << "" << 0 << 0 << false << false << 1595 << 0;
-    QTest::newRow("rule by full name") << "catalog>book 2" << 0 << 0 << false << true << 1596 << 2;
-    QTest::newRow("rule by short name") << "book 1" << 0 << 0 << true << true << 1595 << 1;
-    QTest::newRow("ignored alone, whole element") << "" << 3 << 0 << true << true << 1597 << 0;
-    QTest::newRow("ignored alone, content") << "" << 0 << (1 | 8) << true << true << 1597 << 1;
+    const int byShort = IgnoreElementForm::kByShortName;
+    const int byFull = IgnoreElementForm::kByFullName;
+    const int onlySelected = IgnoreElementForm::kOnlySelected;
+    QTest::newRow("not ignored, full names by setting") << "" << 0 << 0 << true << false << byFull << 0;
+    QTest::newRow("not ignored, short names by setting") << "" << 0 << 0 << false << false << byShort << 0;
+    QTest::newRow("rule by full name") << "catalog>book 2" << 0 << 0 << false << true << byFull << 2;
+    QTest::newRow("rule by short name") << "book 1" << 0 << 0 << true << true << byShort << 1;
+    QTest::newRow("ignored alone, whole element") << "" << 3 << 0 << true << true << onlySelected << 0;
+    QTest::newRow("ignored alone, content") << "" << 0 << (1 | 8) << true << true << onlySelected << 1;
 }
 
 void IgnoreDialogsTest::formShowsTheRuleOrTheMarks()
@@ -287,23 +291,23 @@ void IgnoreDialogsTest::editingRule300OpensThatRule()
     for (int i = 0; i < 400; ++i)
         session.rules.IgnoreRules().AddRuleFromText(u"e" + QString::number(i).toStdU16String());
     IgnoredElementsDialog dialog(session);
-    auto* list = Control<QListWidget>(&dialog, 1075);
+    auto* list = Control<QListWidget>(&dialog, ctl::kRules);
     QCOMPARE(list->count(), 400);
     list->item(299)->setSelected(true);
     list->item(350)->setSelected(true);
     QString title;
     Hooks().exec = [&title](QDialog& d) {
         title = d.windowTitle();
-        Control<QRadioButton>(&d, 1589)->setChecked(true);
+        Control<QRadioButton>(&d, ctl::kFirstKind + 1)->setChecked(true);
         return int(QDialog::Accepted);
     };
-    Control<QPushButton>(&dialog, 1599)->click();
+    Control<QPushButton>(&dialog, ctl::kEditRule)->click();
     QCOMPARE(title, QStringLiteral("Ignore Element: e299"));
     QCOMPARE(int(session.rules.IgnoreRules().At(299).kind), 1);
     QCOMPARE(int(session.rules.IgnoreRules().At(350).kind), 0);
     QCOMPARE(list->count(), 400);
 
-    Control<QPushButton>(&dialog, 1017)->click();
+    Control<QPushButton>(&dialog, ctl::kHelp)->click();
     QCOMPARE(LastHelpTopic(), QStringLiteral("htm/list.htm"));
 }
 
@@ -315,10 +319,10 @@ void IgnoreDialogsTest::removeAllEmptiesBothLists()
     table.AddRuleFromText(u"a");
     table.SetAttributes(table.CommonIgnored(), u"id guid");
     IgnoredElementsDialog dialog(session);
-    QCOMPARE(Control<QListWidget>(&dialog, 1604)->count(), 2);
-    Control<QPushButton>(&dialog, 997)->click();
-    QCOMPARE(Control<QListWidget>(&dialog, 1075)->count(), 0);
-    QCOMPARE(Control<QListWidget>(&dialog, 1604)->count(), 0);
+    QCOMPARE(Control<QListWidget>(&dialog, ctl::kCommon)->count(), 2);
+    Control<QPushButton>(&dialog, ctl::kRemoveAll)->click();
+    QCOMPARE(Control<QListWidget>(&dialog, ctl::kRules)->count(), 0);
+    QCOMPARE(Control<QListWidget>(&dialog, ctl::kCommon)->count(), 0);
     QCOMPARE(table.Count(), size_t(0));
     QCOMPARE(int(table.CommonIgnored().attributeCount), 0);
 }
@@ -338,7 +342,7 @@ void IgnoreDialogsTest::keyAttributeForAnotherElement()
     QVERIFY(!other.keyAttribute);
     QCOMPARE(other.selected, -1);
     KeyAttributeDialog dialog(other);
-    Control<QCheckBox>(&dialog, 1602)->setChecked(true);
+    Control<QCheckBox>(&dialog, ctl::kKeyAttribute)->setChecked(true);
     ApplyKeyAttributeForm(d.rules, d.Shelf(), dialog.Form());
     QVERIFY(!d.rules.KeyAttribute().IsSet());
     QCOMPARE(d.rules.KeyAttribute().nameId, -1);
@@ -353,12 +357,12 @@ void IgnoreDialogsTest::dialogRoundTripsTheForm()
     const IgnoreElementForm opened = OpenIgnoreForm(d.rules, d.Book(), true);
     IgnoreElementDialog dialog(opened);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Ignore Element: book"));
-    QVERIFY(Control<QRadioButton>(&dialog, 1593)->isChecked());
-    QVERIFY(Control<QRadioButton>(&dialog, 1596)->isChecked());
-    QVERIFY(!Control<QCheckBox>(&dialog, 1012)->isChecked());
-    QCOMPARE(Control<QComboBox>(&dialog, 1613)->currentText(), QStringLiteral("equals"));
-    QCOMPARE(Control<QComboBox>(&dialog, 1612)->currentText(), QStringLiteral("gone"));
-    QVERIFY(Control<QWidget>(&dialog, 1614)->isEnabled());
+    QVERIFY(Control<QRadioButton>(&dialog, ctl::kFirstKind + 5)->isChecked());
+    QVERIFY(Control<QRadioButton>(&dialog, IgnoreElementForm::kByFullName)->isChecked());
+    QVERIFY(!Control<QCheckBox>(&dialog, ctl::kCaseSensitive)->isChecked());
+    QCOMPARE(Control<QComboBox>(&dialog, ctl::kOperator)->currentText(), QStringLiteral("equals"));
+    QCOMPARE(Control<QComboBox>(&dialog, ctl::kTested)->currentText(), QStringLiteral("gone"));
+    QVERIFY(Control<QWidget>(&dialog, ctl::kValue)->isEnabled());
     const IgnoreElementForm back = dialog.Form();
     QCOMPARE(back.kind, opened.kind);
     QCOMPARE(back.attributeSelected, opened.attributeSelected);
@@ -366,10 +370,10 @@ void IgnoreDialogsTest::dialogRoundTripsTheForm()
     QCOMPARE(back.operatorItem, 3);
 
     // Unticking "Ignore Element" greys the radios and the condition.
-    Control<QCheckBox>(&dialog, 1594)->setChecked(false);
-    QVERIFY(!Control<QWidget>(&dialog, 1588)->isEnabled());
-    QVERIFY(!Control<QWidget>(&dialog, 1610)->isEnabled());
-    QVERIFY(!Control<QWidget>(&dialog, 1614)->isEnabled());
+    Control<QCheckBox>(&dialog, ctl::kIgnore)->setChecked(false);
+    QVERIFY(!Control<QWidget>(&dialog, ctl::kFirstKind)->isEnabled());
+    QVERIFY(!Control<QWidget>(&dialog, ctl::kCondition)->isEnabled());
+    QVERIFY(!Control<QWidget>(&dialog, ctl::kValue)->isEnabled());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QTest::keyClick(&dialog, Qt::Key_F1);
@@ -387,10 +391,10 @@ void IgnoreDialogsTest::cancelDropsCommonListEdits()
     int runs = 0;
     Hooks().exec = [&runs](QDialog& d) {
         ++runs;
-        auto* attributes = Control<QListWidget>(&d, 1598);
+        auto* attributes = Control<QListWidget>(&d, ctl::kAttributes);
         attributes->item(0)->setSelected(true);
-        Control<QPushButton>(&d, 1603)->click();
-        return Control<QListWidget>(&d, 1604)->count() == 1 ? int(QDialog::Rejected) : -1;
+        Control<QPushButton>(&d, ctl::kAddCommon)->click();
+        return Control<QListWidget>(&d, ctl::kCommon)->count() == 1 ? int(QDialog::Rejected) : -1;
     };
     f.window->Action(cmd::kIgnoreElements)->trigger();
     QCOMPARE(runs, 1);
@@ -407,9 +411,9 @@ void IgnoreDialogsTest::reloadQuestionAfterSpecifiedAttributes()
     XMLNode* book = f.window->Panes().Left().Document().root->firstChild;
     f.window->Panes().Left().SelectElement(book);
     Hooks().exec = [](QDialog& d) {
-        Control<QCheckBox>(&d, 1594)->setChecked(true);
-        Control<QRadioButton>(&d, 1592)->setChecked(true);
-        Control<QListWidget>(&d, 1598)->item(0)->setSelected(true);
+        Control<QCheckBox>(&d, ctl::kIgnore)->setChecked(true);
+        Control<QRadioButton>(&d, ctl::kFirstKind + 4)->setChecked(true);
+        Control<QListWidget>(&d, ctl::kAttributes)->item(0)->setSelected(true);
         return int(QDialog::Accepted);
     };
     QStringList asked;

@@ -66,7 +66,7 @@ void ModelTest::testerOverComparedPair()
     f.panes->Left().SelectElement(f.Find(0, "root/list/i#20"));
     QVERIFY(f.panes->ApplyViewFilter(VisualSettings::kViewDifferences));
     f.panes->ResetPanes(XMLTreeView::kFullRefresh);
-    f.panes->Left().ClearPane(false);
+    f.panes->Left().ClearPane(XMLTreeView::Clearing::IfLoaded);
     QCOMPARE(f.panes->Left().Model().rowCount(), 0);
     // Clearing a pane leaves no partner in the other pointing into the released document.
     QCOMPARE(f.Find(1, "root/chg")->partner, nullptr);

@@ -237,10 +237,10 @@ void NavigationWalkTest::walksMatchTheLiteralWalk()
     }
     for (NavigationMove move : {NavigationMove::NextChanged, NavigationMove::PrevChanged, NavigationMove::NextUnmatched,
                                 NavigationMove::PrevUnmatched}) {
-        for (bool sameLevel : {false, true}) {
+        for (NavigationLevel level : {NavigationLevel::Any, NavigationLevel::Same}) {
             check(all[all.size() / 2]);
             for (int steps = 0; steps < 400; ++steps) {
-                XMLNode* next = TargetOf(nav.Targets(), move, sameLevel);
+                XMLNode* next = TargetOf(nav.Targets(), move, level);
                 if (!next)
                     break;
                 check(next);

@@ -6,6 +6,7 @@
 #include "platform/FileStore.h"
 #include "settings/store/LogicalFont.h"
 #include "settings/store/StoreSettings.h"
+#include "visual/dialogs/ControlIds.h"
 #include "visual/dialogs/DialogSupport.h"
 #include "visual/dialogs/FolderNotify.h"
 #include "visual/dialogs/OptionsDialog.h"
@@ -73,70 +74,70 @@ void OptionsDialogTest::everyControlRoundTripsItsSetting()
     };
     using S = ShellSession;
     const Case cases[] = {
-        {"1003 Schema checking", [](auto& d) { Tick(d, 1003, false); }, [](S& s) { return N(s.options.DoSchema); }, "0"},
-        {"1004 Full schema checking", [](auto& d) { Tick(d, 1004, true); }, [](S& s) { return N(s.options.SchemaFullChecking); }, "1"},
-        {"1028 Name spaces", [](auto& d) { Tick(d, 1028, false); }, [](S& s) { return N(s.options.DoNamespaces); }, "0"},
-        {"1027 Validation error as fatal", [](auto& d) { Tick(d, 1027, true); }, [](S& s) { return N(s.options.ValidationErrorAsFatal); }, "1"},
-        {"1005 Continue after fatal error", [](auto& d) { Tick(d, 1005, true); }, [](S& s) { return N(s.options.ContinueAfterFatalError); }, "1"},
-        {"990 external schema", [](auto& d) { Tick(d, 990, true); }, [](S& s) { return N(s.options.UseExternalSchema); }, "1"},
-        {"991 schema folder gets its separator", [](auto& d) { Type(d, 991, "  /tmp/schemas  "); },
+        {"1003 Schema checking", [](auto& d) { Tick(d, ctl::kDoSchema, false); }, [](S& s) { return N(s.options.DoSchema); }, "0"},
+        {"1004 Full schema checking", [](auto& d) { Tick(d, ctl::kSchemaFullChecking, true); }, [](S& s) { return N(s.options.SchemaFullChecking); }, "1"},
+        {"1028 Name spaces", [](auto& d) { Tick(d, ctl::kDoNamespaces, false); }, [](S& s) { return N(s.options.DoNamespaces); }, "0"},
+        {"1027 Validation error as fatal", [](auto& d) { Tick(d, ctl::kValidationErrorAsFatal, true); }, [](S& s) { return N(s.options.ValidationErrorAsFatal); }, "1"},
+        {"1005 Continue after fatal error", [](auto& d) { Tick(d, ctl::kContinueAfterFatalError, true); }, [](S& s) { return N(s.options.ContinueAfterFatalError); }, "1"},
+        {"990 external schema", [](auto& d) { Tick(d, ctl::kUseExternalSchema, true); }, [](S& s) { return N(s.options.UseExternalSchema); }, "1"},
+        {"991 schema folder gets its separator", [](auto& d) { Type(d, ctl::kSchemaPath, "  /tmp/schemas  "); },
          [](S& s) { return QString::fromStdU16String(s.options.PathToExternalSchema()); }, "/tmp/schemas/"},
-        {"1006 Always", [](auto& d) { Control<QComboBox>(&d, 1006)->setCurrentIndex(2); }, [](S& s) { return N(s.options.SchemaValidation); }, "2"},
-        {"1030 log file", [](auto& d) { Tick(d, 1030, true); }, [](S& s) { return N(s.options.LogErrorMessages); }, "1"},
-        {"1029 display messages", [](auto& d) { Tick(d, 1029, false); }, [](S& s) { return N(s.options.ShowErrorMessages); }, "0"},
-        {"1012 Case sensitive cleared sets bit 1", [](auto& d) { Tick(d, 1012, false); }, [](S& s) { return N(s.options.FlagComparsion); }, "2"},
-        {"1011 white spaces sets bit 0", [](auto& d) { Tick(d, 1011, true); }, [](S& s) { return N(s.options.FlagComparsion); }, "1"},
-        {"1059 Unique attributes", [](auto& d) { Tick(d, 1059, true); }, [](S& s) { return N(s.options.UniqueAttributes); }, "1"},
-        {"1037 Ignore attributes", [](auto& d) { Tick(d, 1037, true); }, [](S& s) { return N(s.options.IgnoreAttributes); }, "1"},
-        {"1036 Ignore content", [](auto& d) { Tick(d, 1036, true); }, [](S& s) { return N(s.options.IgnoreValues); }, "1"},
-        {"1066 Ignore order", [](auto& d) { Tick(d, 1066, false); }, [](S& s) { return N(s.options.IgnoreOrderElements); }, "0"},
-        {"1089 Ignore Namespaces", [](auto& d) { Tick(d, 1089, true); }, [](S& s) { return N(s.options.IgnoreNamespaces); }, "1"},
-        {"1007 Strict", [](auto& d) { Tick(d, 1007, true); }, [](S& s) { return N(s.options.CompareLevel) + N(s.options.Limits().never); }, "01"},
-        {"1008 Fast", [](auto& d) { Tick(d, 1008, true); }, [](S& s) { return N(s.options.CompareLevel); }, "1"},
-        {"1102 Only Date", [](auto& d) { Tick(d, 1102, true); }, [](S& s) { return N(s.options.EffectiveDateMode()) + N(s.options.FlagNormalizeDate); }, "22"},
-        {"1103 Only Time", [](auto& d) { Tick(d, 1103, true); }, [](S& s) { return N(s.options.EffectiveDateMode()); }, "3"},
-        {"1052 with 1051 and 1105", [](auto& d) { Tick(d, 1052, true); Control<QSpinBox>(&d, 1104)->setValue(3); Control<QSpinBox>(&d, 1106)->setValue(5); },
+        {"1006 Always", [](auto& d) { Control<QComboBox>(&d, ctl::kSchemaValidation)->setCurrentIndex(2); }, [](S& s) { return N(s.options.SchemaValidation); }, "2"},
+        {"1030 log file", [](auto& d) { Tick(d, ctl::kLogErrorMessages, true); }, [](S& s) { return N(s.options.LogErrorMessages); }, "1"},
+        {"1029 display messages", [](auto& d) { Tick(d, ctl::kShowErrorMessages, false); }, [](S& s) { return N(s.options.ShowErrorMessages); }, "0"},
+        {"1012 Case sensitive cleared sets bit 1", [](auto& d) { Tick(d, ctl::kCaseSensitive, false); }, [](S& s) { return N(s.options.FlagComparsion); }, "2"},
+        {"1011 white spaces sets bit 0", [](auto& d) { Tick(d, ctl::kIgnoreWhiteSpaces, true); }, [](S& s) { return N(s.options.FlagComparsion); }, "1"},
+        {"1059 Unique attributes", [](auto& d) { Tick(d, ctl::kUniqueAttributes, true); }, [](S& s) { return N(s.options.UniqueAttributes); }, "1"},
+        {"1037 Ignore attributes", [](auto& d) { Tick(d, ctl::kIgnoreAttributes, true); }, [](S& s) { return N(s.options.IgnoreAttributes); }, "1"},
+        {"1036 Ignore content", [](auto& d) { Tick(d, ctl::kIgnoreContent, true); }, [](S& s) { return N(s.options.IgnoreValues); }, "1"},
+        {"1066 Ignore order", [](auto& d) { Tick(d, ctl::kIgnoreOrder, false); }, [](S& s) { return N(s.options.IgnoreOrderElements); }, "0"},
+        {"1089 Ignore Namespaces", [](auto& d) { Tick(d, ctl::kIgnoreNamespaces, true); }, [](S& s) { return N(s.options.IgnoreNamespaces); }, "1"},
+        {"1007 Strict", [](auto& d) { Tick(d, ctl::kModeStrict, true); }, [](S& s) { return N(s.options.CompareLevel) + N(s.options.Limits().never); }, "01"},
+        {"1008 Fast", [](auto& d) { Tick(d, ctl::kModeFast, true); }, [](S& s) { return N(s.options.CompareLevel); }, "1"},
+        {"1102 Only Date", [](auto& d) { Tick(d, ctl::kOnlyDate, true); }, [](S& s) { return N(s.options.EffectiveDateMode()) + N(s.options.FlagNormalizeDate); }, "22"},
+        {"1103 Only Time", [](auto& d) { Tick(d, ctl::kOnlyTime, true); }, [](S& s) { return N(s.options.EffectiveDateMode()); }, "3"},
+        {"1052 with 1051 and 1105", [](auto& d) { Tick(d, ctl::kNormalizeNumber, true); Control<QSpinBox>(&d, ctl::kDecimalSpin)->setValue(3); Control<QSpinBox>(&d, ctl::kFiguresSpin)->setValue(5); },
          [](S& s) { return N(s.options.NormalizeNumber) + N(s.options.DecimalPlaces) + N(s.options.SignificantFigures); }, "135"},
-        {"1067 include ignored", [](auto& d) { Tick(d, 1067, true); }, [](S& s) { return N(s.options.IncludeIgnoredElements); }, "1"},
-        {"1570 DOCTYPE", [](auto& d) { Tick(d, 1570, true); }, [](S& s) { return N(s.options.PrintDoctype); }, "1"},
-        {"1616 processing instructions", [](auto& d) { Tick(d, 1616, true); }, [](S& s) { return N(s.options.InsertPI); }, "1"},
-        {"1060 open after save", [](auto& d) { Tick(d, 1060, true); }, [](S& s) { return N(s.visual.OpenAfterSave); }, "1"},
-        {"1061 application", [](auto& d) { Type(d, 1061, "/usr/bin/viewer"); }, [](S& s) { return QString::fromStdU16String(s.visual.ExternalApplication); }, "/usr/bin/viewer"},
-        {"1061 empty is default", [](auto& d) { Type(d, 1061, ""); }, [](S& s) { return QString::fromStdU16String(s.visual.ExternalApplication); }, "default"},
-        {"1061 too long is kept", [](auto& d) { Type(d, 1061, QString(300, 'a')); }, [](S& s) { return QString::fromStdU16String(s.visual.ExternalApplication); }, "default"},
-        {"1622 with UTF-8 and UNIX", [](auto& d) { Tick(d, 1622, true); Control<QComboBox>(&d, 1064)->setEditText("UTF-8"); Tick(d, 1608, true); },
+        {"1067 include ignored", [](auto& d) { Tick(d, ctl::kIncludeIgnored, true); }, [](S& s) { return N(s.options.IncludeIgnoredElements); }, "1"},
+        {"1570 DOCTYPE", [](auto& d) { Tick(d, ctl::kPrintDoctype, true); }, [](S& s) { return N(s.options.PrintDoctype); }, "1"},
+        {"1616 processing instructions", [](auto& d) { Tick(d, ctl::kInsertPI, true); }, [](S& s) { return N(s.options.InsertPI); }, "1"},
+        {"1060 open after save", [](auto& d) { Tick(d, ctl::kOpenAfterSave, true); }, [](S& s) { return N(s.visual.OpenAfterSave); }, "1"},
+        {"1061 application", [](auto& d) { Type(d, ctl::kApplication, "/usr/bin/viewer"); }, [](S& s) { return QString::fromStdU16String(s.visual.ExternalApplication); }, "/usr/bin/viewer"},
+        {"1061 empty is default", [](auto& d) { Type(d, ctl::kApplication, ""); }, [](S& s) { return QString::fromStdU16String(s.visual.ExternalApplication); }, "default"},
+        {"1061 too long is kept", [](auto& d) { Type(d, ctl::kApplication, QString(300, 'a')); }, [](S& s) { return QString::fromStdU16String(s.visual.ExternalApplication); }, "default"},
+        {"1622 with UTF-8 and UNIX", [](auto& d) { Tick(d, ctl::kUseEncoding, true); Control<QComboBox>(&d, ctl::kEncodingName)->setEditText("UTF-8"); Tick(d, ctl::kLineEndUnix, true); },
          [](S& s) { return N(s.options.UseEncoding) + QString::fromStdU16String(s.options.EncodingString) + N(s.options.EndOfLine); }, "1UTF-82"},
-        {"UNIX with <none> gives line end 1", [](auto& d) { Tick(d, 1608, true); },
+        {"UNIX with <none> gives line end 1", [](auto& d) { Tick(d, ctl::kLineEndUnix, true); },
          [](S& s) { return QString::fromStdU16String(s.options.EncodingString) + N(s.options.EndOfLine); }, "<none>1"},
-        {"1609 Mac with IBM437", [](auto& d) { Control<QComboBox>(&d, 1064)->setEditText("IBM437"); Tick(d, 1609, true); },
+        {"1609 Mac with IBM437", [](auto& d) { Control<QComboBox>(&d, ctl::kEncodingName)->setEditText("IBM437"); Tick(d, ctl::kLineEndMac, true); },
          [](S& s) { return QString::fromStdU16String(s.options.EncodingString) + N(s.options.EndOfLine); }, "IBM4373"},
-        {"1569 separate folders", [](auto& d) { Tick(d, 1569, false); }, [](S& s) { return N(s.visual.LoadSeparate); }, "0"},
-        {"1065 multi-line", [](auto& d) { Tick(d, 1065, false); }, [](S& s) { return N(s.visual.DisplayFullMode); }, "0"},
-        {"1068 new lines", [](auto& d) { Tick(d, 1068, false); }, [](S& s) { return N(s.visual.HandleNewLine); }, "0"},
-        {"1619 highlight", [](auto& d) { Tick(d, 1619, true); }, [](S& s) { return N(s.options.HighlightChars); }, "1"},
-        {"1621 expand", [](auto& d) { Tick(d, 1621, true); }, [](S& s) { return N(s.options.ExpandDiff); }, "1"},
-        {"1618 auto scroll", [](auto& d) { Tick(d, 1618, false); }, [](S& s) { return N(s.visual.AutoScroll); }, "0"},
-        {"1069 adjust", [](auto& d) { Tick(d, 1069, true); }, [](S& s) { return N(s.visual.AdjustView); }, "1"},
-        {"1070 result dialog", [](auto& d) { Tick(d, 1070, false); }, [](S& s) { return N(s.visual.ResultView); }, "0"},
-        {"1071 full names", [](auto& d) { Tick(d, 1071, false); }, [](S& s) { return N(s.visual.IgnoreElementsByFullName); }, "0"},
-        {"1077 confirmation", [](auto& d) { Tick(d, 1077, false); }, [](S& s) { return N(s.visual.DisplayConfirmation); }, "0"},
-        {"1091 element case", [](auto& d) { Tick(d, 1091, false); }, [](S& s) { return N(s.options.XMLElementCaseSensitive); }, "0"},
-        {"1092 attribute case", [](auto& d) { Tick(d, 1092, false); }, [](S& s) { return N(s.options.XMLAttributeCaseSensitive); }, "0"},
-        {"1093 non-printable", [](auto& d) { Tick(d, 1093, true); }, [](S& s) { return N(s.options.AllowNonPrintableChars); }, "1"},
-        {"1094 ignored at start", [](auto& d) { Tick(d, 1094, true); }, [](S& s) { return N(s.options.LoadIgnoredAtStartUp); }, "1"},
+        {"1569 separate folders", [](auto& d) { Tick(d, ctl::kLoadSeparate, false); }, [](S& s) { return N(s.visual.LoadSeparate); }, "0"},
+        {"1065 multi-line", [](auto& d) { Tick(d, ctl::kMultiline, false); }, [](S& s) { return N(s.visual.DisplayFullMode); }, "0"},
+        {"1068 new lines", [](auto& d) { Tick(d, ctl::kHandleNewLine, false); }, [](S& s) { return N(s.visual.HandleNewLine); }, "0"},
+        {"1619 highlight", [](auto& d) { Tick(d, ctl::kHighlightChars, true); }, [](S& s) { return N(s.options.HighlightChars); }, "1"},
+        {"1621 expand", [](auto& d) { Tick(d, ctl::kExpandDifferences, true); }, [](S& s) { return N(s.options.ExpandDiff); }, "1"},
+        {"1618 auto scroll", [](auto& d) { Tick(d, ctl::kAutoScroll, false); }, [](S& s) { return N(s.visual.AutoScroll); }, "0"},
+        {"1069 adjust", [](auto& d) { Tick(d, ctl::kAdjustView, true); }, [](S& s) { return N(s.visual.AdjustView); }, "1"},
+        {"1070 result dialog", [](auto& d) { Tick(d, ctl::kResultView, false); }, [](S& s) { return N(s.visual.ResultView); }, "0"},
+        {"1071 full names", [](auto& d) { Tick(d, ctl::kIgnoreByFullName, false); }, [](S& s) { return N(s.visual.IgnoreElementsByFullName); }, "0"},
+        {"1077 confirmation", [](auto& d) { Tick(d, ctl::kDisplayConfirmation, false); }, [](S& s) { return N(s.visual.DisplayConfirmation); }, "0"},
+        {"1091 element case", [](auto& d) { Tick(d, ctl::kElementCaseSensitive, false); }, [](S& s) { return N(s.options.XMLElementCaseSensitive); }, "0"},
+        {"1092 attribute case", [](auto& d) { Tick(d, ctl::kAttributeCaseSensitive, false); }, [](S& s) { return N(s.options.XMLAttributeCaseSensitive); }, "0"},
+        {"1093 non-printable", [](auto& d) { Tick(d, ctl::kAllowNonPrintable, true); }, [](S& s) { return N(s.options.AllowNonPrintableChars); }, "1"},
+        {"1094 ignored at start", [](auto& d) { Tick(d, ctl::kLoadIgnoredAtStartUp, true); }, [](S& s) { return N(s.options.LoadIgnoredAtStartUp); }, "1"},
     };
     for (const Case& c : cases) {
         SessionFixture fresh;
         {
             OptionsDialog dialog(fresh.session, {});
             c.set(dialog);
-            Control<QPushButton>(&dialog, 1)->click();
+            Control<QPushButton>(&dialog, ctl::kOk)->click();
             QVERIFY2(dialog.result() == QDialog::Accepted, c.why);
         }
         QVERIFY2(c.get(fresh.session) == c.want, qPrintable(QString::fromLatin1(c.why) + ": " + c.get(fresh.session)));
         // The dialog opened again shows the setting as it was left.
         OptionsDialog again(fresh.session, {});
-        Control<QPushButton>(&again, 1)->click();
+        Control<QPushButton>(&again, ctl::kOk)->click();
         QVERIFY2(c.get(fresh.session) == c.want, c.why);
     }
 
@@ -144,9 +145,9 @@ void OptionsDialogTest::everyControlRoundTripsItsSetting()
     SessionFixture stored;
     {
         OptionsDialog dialog(stored.session, {});
-        Tick(dialog, 1009, true);
-        Tick(dialog, 1011, true);
-        Control<QPushButton>(&dialog, 1)->click();
+        Tick(dialog, ctl::kModeNormal, true);
+        Tick(dialog, ctl::kIgnoreWhiteSpaces, true);
+        Control<QPushButton>(&dialog, ctl::kOk)->click();
     }
     FileStore store(stored.folder.path().toStdString(), FileStore::Access::ReadOnly);
     CompareOptions read;
@@ -162,28 +163,28 @@ void OptionsDialogTest::enablingFollowsTheBoxes()
     setup.documentLoaded = true;
     OptionsDialog dialog(f.session, setup);
     const auto enabled = [&dialog](int id) { return Control<QWidget>(&dialog, id)->isEnabled(); };
-    QVERIFY(!enabled(1091) && !enabled(1092));
-    QVERIFY(!enabled(991) && !enabled(992) && !enabled(1061) && !enabled(1062) && !enabled(1104));
-    QVERIFY(!enabled(1063) && !enabled(1064) && !enabled(1606) && !enabled(1609));
-    Tick(dialog, 990, true);
-    Tick(dialog, 1060, true);
-    Tick(dialog, 1622, true);
-    QVERIFY(enabled(991) && enabled(992) && enabled(1061) && enabled(1062));
-    QVERIFY(enabled(1063) && enabled(1064) && enabled(1606) && enabled(1609));
+    QVERIFY(!enabled(ctl::kElementCaseSensitive) && !enabled(ctl::kAttributeCaseSensitive));
+    QVERIFY(!enabled(ctl::kSchemaPath) && !enabled(ctl::kSchemaBrowse) && !enabled(ctl::kApplication) && !enabled(ctl::kApplicationBrowse) && !enabled(ctl::kDecimalSpin));
+    QVERIFY(!enabled(ctl::kEncodingKind) && !enabled(ctl::kEncodingName) && !enabled(ctl::kLineEndNone) && !enabled(ctl::kLineEndMac));
+    Tick(dialog, ctl::kUseExternalSchema, true);
+    Tick(dialog, ctl::kOpenAfterSave, true);
+    Tick(dialog, ctl::kUseEncoding, true);
+    QVERIFY(enabled(ctl::kSchemaPath) && enabled(ctl::kSchemaBrowse) && enabled(ctl::kApplication) && enabled(ctl::kApplicationBrowse));
+    QVERIFY(enabled(ctl::kEncodingKind) && enabled(ctl::kEncodingName) && enabled(ctl::kLineEndNone) && enabled(ctl::kLineEndMac));
 
     // Another encoding kind refills the names and selects the first.
-    auto* kinds = Control<QComboBox>(&dialog, 1063);
+    auto* kinds = Control<QComboBox>(&dialog, ctl::kEncodingKind);
     kinds->setCurrentIndex(4);
     emit kinds->activated(4);
-    auto* names = Control<QComboBox>(&dialog, 1064);
+    auto* names = Control<QComboBox>(&dialog, ctl::kEncodingName);
     QCOMPARE(names->count(), 5);
     QCOMPARE(names->currentText(), QStringLiteral("Unicode"));
     QCOMPARE(names->itemText(4), QStringLiteral("<none>"));
 
     // Each page's Help topic.
-    Control<QListWidget>(&dialog, 1082)->setCurrentRow(2);
+    Control<QListWidget>(&dialog, ctl::kPageList)->setCurrentRow(2);
     QCOMPARE(dialog.Page(), 2);
-    Control<QPushButton>(&dialog, 1017)->click();
+    Control<QPushButton>(&dialog, ctl::kHelp)->click();
     QCOMPARE(LastHelpTopic(), QStringLiteral("htm/normal.htm"));
 }
 
@@ -194,11 +195,11 @@ void OptionsDialogTest::clearingNormalizeTakesEffectAtOnce()
     f.session.options.DecimalPlaces = 3;
     f.session.options.SignificantFigures = 2;
     OptionsDialog dialog(f.session, {});
-    QCOMPARE(Control<QSpinBox>(&dialog, 1104)->value(), 3);
-    Control<QCheckBox>(&dialog, 1052)->click();
-    QCOMPARE(Control<QSpinBox>(&dialog, 1104)->value(), -1);
-    QVERIFY(!Control<QWidget>(&dialog, 1104)->isEnabled());
-    Control<QPushButton>(&dialog, 2)->click();
+    QCOMPARE(Control<QSpinBox>(&dialog, ctl::kDecimalSpin)->value(), 3);
+    Control<QCheckBox>(&dialog, ctl::kNormalizeNumber)->click();
+    QCOMPARE(Control<QSpinBox>(&dialog, ctl::kDecimalSpin)->value(), -1);
+    QVERIFY(!Control<QWidget>(&dialog, ctl::kDecimalSpin)->isEnabled());
+    Control<QPushButton>(&dialog, ctl::kCancel)->click();
     QCOMPARE(f.session.options.DecimalPlaces, -1);
     QCOMPARE(f.session.options.SignificantFigures, 0u);
     QCOMPARE(f.session.options.NormalizeNumber, 1u);  // the box itself waits for OK
@@ -217,11 +218,11 @@ void OptionsDialogTest::defaultOnColorsPageThenCancel()
     QCOMPARE(dialog.WorkingColors()[0], ColorRef(1, 2, 3));
     Hooks().chooseColor = [](QWidget*, const QColor&) { return QColor(9, 8, 7); };
     dialog.ShowPage(5);
-    Control<QComboBox>(&dialog, 1701)->setCurrentIndex(4);
-    Control<QPushButton>(&dialog, 1703)->click();
+    Control<QComboBox>(&dialog, ctl::kColorList)->setCurrentIndex(4);
+    Control<QPushButton>(&dialog, ctl::kChangeColor)->click();
     QCOMPARE(dialog.WorkingColors()[4], ColorRef(9, 8, 7));
-    Control<QPushButton>(&dialog, 1050)->click();
-    Control<QPushButton>(&dialog, 2)->click();
+    Control<QPushButton>(&dialog, ctl::kDefaultOptions)->click();
+    Control<QPushButton>(&dialog, ctl::kCancel)->click();
     QCOMPARE(f.session.colors, PaneColors{});
     QCOMPARE(reset, PaneColors{});
     QCOMPARE(f.session.options.CompareLevel, 0u);  // the colour page's Default leaves the settings
@@ -237,9 +238,9 @@ void OptionsDialogTest::defaultOnOtherPagesResetsSettings()
     setup.documentLoaded = true;
     OptionsDialog dialog(f.session, setup);
     dialog.ShowPage(1);
-    Control<QPushButton>(&dialog, 1050)->click();
-    QVERIFY(Control<QRadioButton>(&dialog, 1010)->isChecked());
-    Control<QPushButton>(&dialog, 2)->click();
+    Control<QPushButton>(&dialog, ctl::kDefaultOptions)->click();
+    QVERIFY(Control<QRadioButton>(&dialog, ctl::kModeFull)->isChecked());
+    Control<QPushButton>(&dialog, ctl::kCancel)->click();
     QCOMPARE(f.session.options.CompareLevel, 3u);
     QCOMPARE(f.session.options.XMLElementCaseSensitive, 0u);  // kept while a document is loaded
     QCOMPARE(f.session.colors.Header_1, ColorRef(1, 2, 3));
@@ -293,9 +294,9 @@ void OptionsDialogTest::reloadQuestionOnNormalizationChange()
     bool caseBoxGreyed = false;
     Hooks().exec = [&opened, &caseBoxGreyed](QDialog& d) {
         opened = d.objectName();
-        caseBoxGreyed = !Control<QWidget>(&d, 1091)->isEnabled();
-        Control<QCheckBox>(&d, 1052)->setChecked(true);
-        Control<QPushButton>(&d, 1)->click();
+        caseBoxGreyed = !Control<QWidget>(&d, ctl::kElementCaseSensitive)->isEnabled();
+        Control<QCheckBox>(&d, ctl::kNormalizeNumber)->setChecked(true);
+        Control<QPushButton>(&d, ctl::kOk)->click();
         return d.result();
     };
     int asked = 0;
@@ -304,7 +305,7 @@ void OptionsDialogTest::reloadQuestionOnNormalizationChange()
         return false;
     };
     f.window->Action(cmd::kOptions)->trigger();
-    QCOMPARE(opened, QStringLiteral("1002"));
+    QCOMPARE(opened, QString::number(ctl::kOptionsDialog));
     QVERIFY(caseBoxGreyed);
     QCOMPARE(asked, 1);
     QVERIFY(f.Flow().Idle());
@@ -313,8 +314,8 @@ void OptionsDialogTest::reloadQuestionOnNormalizationChange()
     // Yes reads both files again and compares them, also with AutoCompare off.
     f.window->AutoCompareBox()->setChecked(false);
     Hooks().exec = [](QDialog& d) {
-        Control<QRadioButton>(&d, 1101)->setChecked(true);
-        Control<QPushButton>(&d, 1)->click();
+        Control<QRadioButton>(&d, ctl::kDateAndTime)->setChecked(true);
+        Control<QPushButton>(&d, ctl::kOk)->click();
         return d.result();
     };
     Hooks().askYesNo = [](QWidget*, const QString&, const QString&) { return true; };
@@ -333,8 +334,8 @@ void OptionsDialogTest::strictToFullComparesAgainWithoutAsking()
     QVERIFY(f.WaitIdle());
     QVERIFY(f.window->Panes().Compared());
     Hooks().exec = [](QDialog& d) {
-        Control<QRadioButton>(&d, 1010)->setChecked(true);
-        Control<QPushButton>(&d, 1)->click();
+        Control<QRadioButton>(&d, ctl::kModeFull)->setChecked(true);
+        Control<QPushButton>(&d, ctl::kOk)->click();
         return d.result();
     };
     bool asked = false;
@@ -348,8 +349,8 @@ void OptionsDialogTest::strictToFullComparesAgainWithoutAsking()
 
     // Only "Ignore order of Elements": no comparison, no question.
     Hooks().exec = [](QDialog& d) {
-        Control<QCheckBox>(&d, 1066)->setChecked(false);
-        Control<QPushButton>(&d, 1)->click();
+        Control<QCheckBox>(&d, ctl::kIgnoreOrder)->setChecked(false);
+        Control<QPushButton>(&d, ctl::kOk)->click();
         return d.result();
     };
     f.window->Action(cmd::kOptions)->trigger();

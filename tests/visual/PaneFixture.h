@@ -50,14 +50,14 @@ struct PaneFixture {
     {
         XMLTreeView& pane = panes->Pane(side);
         panes->SetCompared(false);
-        pane.ClearPane(false);
+        pane.ClearPane(XMLTreeView::Clearing::IfLoaded);
         pane.BeginLoad();
         RuleHooks hooks(rules);
         Loader loader(options, names, router);
         loader.SetHooks(&hooks);
         const LoadOutcome outcome = loader.LoadBuffer(xml, u"pane.xml", pane.Document());
         if (outcome != LoadOutcome::Loaded) {
-            pane.ClearPane(true);
+            pane.ClearPane(XMLTreeView::Clearing::Always);
             return false;
         }
         pane.FinishLoad();

@@ -6,6 +6,7 @@
 #include "visual/dialogs/IgnoredElementsDialog.h"
 #include "visual/dialogs/KeyAttributeDialog.h"
 #include "visual/panes/TreePanes.h"
+#include "visual/shell/CommandIds.h"
 #include "visual/shell/DocumentFlow.h"
 #include "visual/shell/MainWindow.h"
 #include "visual/shell/ShellSession.h"
@@ -63,8 +64,9 @@ bool ToggleIgnore(Rules& rules, bool byFullName, XMLNode& element, bool particul
     return true;
 }
 
-void IgnoreElementCommand(MainWindow& window, bool particular)
+void IgnoreElementCommand(MainWindow& window, int command)
 {
+    const bool particular = command == cmd::kIgnoreParticular;
     XMLNode* element = Selected(window);
     if (!element)
         return;
@@ -113,8 +115,9 @@ void KeyAttributeCommand(MainWindow& window)
     OfferReload(window);
 }
 
-void KeyElementCommand(MainWindow& window, bool reselect)
+void KeyElementCommand(MainWindow& window, int command)
 {
+    const bool reselect = command == cmd::kKeyElementSecond;
     XMLNode* element = Selected(window);
     if (!element || !element->parent || element->parent->IsDocumentItem())
         return;

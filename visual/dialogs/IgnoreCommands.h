@@ -8,13 +8,13 @@ class MainWindow;
 class Rules;
 struct XMLNode;
 
-// 570 (`particular` false) and 571 on the selected element: the dialog when DisplayConfirmation
-// is on, else the direct toggle.
-void IgnoreElementCommand(MainWindow& window, bool particular);
+// `command` 570 (Ignore Elements) or 571 (Ignore Particular) on the selected element: the dialog
+// when DisplayConfirmation is on, else the direct toggle.
+void IgnoreElementCommand(MainWindow& window, int command);
 void IgnoredElementsCommand(MainWindow& window);
 void KeyAttributeCommand(MainWindow& window);
-// 1080 (`reselect` false: both panes are redrawn) and 1081.
-void KeyElementCommand(MainWindow& window, bool reselect);
+// `command` 1080 (Key Element: both panes are redrawn) or 1081 (the selection is made anew).
+void KeyElementCommand(MainWindow& window, int command);
 
 // The toggle of 570 and 571 without a dialog. False when a new rule was needed and the list is
 // full (nothing changed then).

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+class QVBoxLayout;
+
 namespace velmark {
 
 class IgnoreElementDialog : public QDialog {
@@ -18,6 +20,10 @@ public:
 
 private:
     void Build();
+    void BuildChoices(QVBoxLayout* top);
+    void BuildAttributeLists(QVBoxLayout* top);
+    void BuildCondition(QVBoxLayout* top);
+    void BuildButtons(QVBoxLayout* top);
     void Fill(const IgnoreElementForm& form);
     void UpdateEnabling();
     void AddToCommon();

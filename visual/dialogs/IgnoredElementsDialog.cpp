@@ -1,6 +1,7 @@
 #include "visual/dialogs/IgnoredElementsDialog.h"
 
 #include "settings/Settings.h"
+#include "visual/dialogs/ControlIds.h"
 #include "visual/dialogs/DialogSupport.h"
 #include "visual/dialogs/IgnoreElementDialog.h"
 #include "visual/shell/ShellSession.h"
@@ -18,8 +19,6 @@
 namespace velmark {
 namespace {
 
-constexpr int kRules = 1075;
-constexpr int kCommon = 1604;
 
 }  // namespace
 
@@ -35,14 +34,14 @@ void RemoveRulesAt(IgnoreRuleTable& table, std::vector<int> positions)
 IgnoredElementsDialog::IgnoredElementsDialog(ShellSession& session, QWidget* parent)
     : QDialog(parent), m_session(session)
 {
-    setObjectName(QStringLiteral("499"));
+    setObjectName(QString::number(ctl::kIgnoredElementsDialog));
     setWindowTitle(QStringLiteral("Ignored Elements"));
     auto* top = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Ignored Elements:"), this), 0, 0);
     grid->addWidget(new QLabel(QStringLiteral("Common Attributes:"), this), 0, 1);
-    auto* rules = Numbered(new QListWidget(this), kRules);
-    auto* common = Numbered(new QListWidget(this), kCommon);
+    auto* rules = Numbered(new QListWidget(this), ctl::kRules);
+    auto* common = Numbered(new QListWidget(this), ctl::kCommon);
     for (QListWidget* list : {rules, common}) {
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         list->setMinimumSize(240, 220);
@@ -58,23 +57,23 @@ IgnoredElementsDialog::IgnoredElementsDialog(ShellSession& session, QWidget* par
         return b;
     };
     auto* row1 = new QHBoxLayout;
-    row1->addWidget(button("Remove All Elements", 997, &IgnoredElementsDialog::RemoveAll));
-    row1->addWidget(button("Remove Element", 1076, &IgnoredElementsDialog::RemoveSelected));
-    row1->addWidget(button("Edit ignored element", 1599, &IgnoredElementsDialog::EditSelected));
-    row1->addWidget(button("Remove Common Attributes", 1605, &IgnoredElementsDialog::RemoveCommon));
+    row1->addWidget(button("Remove All Elements", ctl::kRemoveAll, &IgnoredElementsDialog::RemoveAll));
+    row1->addWidget(button("Remove Element", ctl::kRemoveRule, &IgnoredElementsDialog::RemoveSelected));
+    row1->addWidget(button("Edit ignored element", ctl::kEditRule, &IgnoredElementsDialog::EditSelected));
+    row1->addWidget(button("Remove Common Attributes", ctl::kRemoveCommon, &IgnoredElementsDialog::RemoveCommon));
     top->addLayout(row1);
     auto* row2 = new QHBoxLayout;
-    row2->addWidget(button("Load from file", 1072, &IgnoredElementsDialog::LoadFromFile));
-    row2->addWidget(button("Save to file", 1073, &IgnoredElementsDialog::SaveToFile));
+    row2->addWidget(button("Load from file", ctl::kLoadRules, &IgnoredElementsDialog::LoadFromFile));
+    row2->addWidget(button("Save to file", ctl::kSaveRules, &IgnoredElementsDialog::SaveToFile));
     row2->addStretch();
-    auto* help = Numbered(new QPushButton(QStringLiteral("Help"), this), 1017);
+    auto* help = Numbered(new QPushButton(QStringLiteral("Help"), this), ctl::kHelp);
     help->setAutoDefault(false);
-    auto* close = Numbered(new QPushButton(QStringLiteral("Close"), this), 2);
+    auto* close = Numbered(new QPushButton(QStringLiteral("Close"), this), ctl::kCancel);
     row2->addWidget(help);
     row2->addWidget(close);
     top->addLayout(row2);
     connect(close, &QPushButton::clicked, this, [this] {
-        Control<QListWidget>(this, kRules)->clear();
+        Control<QListWidget>(this, ctl::kRules)->clear();
         reject();
     });
     AttachHelp(this, help, QStringLiteral("htm/list.htm"));
@@ -85,11 +84,11 @@ IgnoredElementsDialog::IgnoredElementsDialog(ShellSession& session, QWidget* par
 void IgnoredElementsDialog::Refresh()
 {
     const IgnoreRuleTable& table = m_session.rules.IgnoreRules();
-    auto* rules = Control<QListWidget>(this, kRules);
+    auto* rules = Control<QListWidget>(this, ctl::kRules);
     rules->clear();
     for (size_t i = 0; i < table.Count(); ++i)
         rules->addItem(QString::fromStdU16String(table.At(i).displayName));
-    auto* common = Control<QListWidget>(this, kCommon);
+    auto* common = Control<QListWidget>(this, ctl::kCommon);
     common->clear();
     for (const std::u16string& name : SplitNames(table.CommonIgnored().attributeNames))
         common->addItem(QString::fromStdU16String(name));
@@ -108,13 +107,13 @@ std::vector<int> IgnoredElementsDialog::SelectedRows(int id) const
 void IgnoredElementsDialog::RemoveAll()
 {
     m_session.rules.IgnoreRules().Clear();
-    Control<QListWidget>(this, kRules)->clear();
-    Control<QListWidget>(this, kCommon)->clear();
+    Control<QListWidget>(this, ctl::kRules)->clear();
+    Control<QListWidget>(this, ctl::kCommon)->clear();
 }
 
 void IgnoredElementsDialog::RemoveSelected()
 {
-    RemoveRulesAt(m_session.rules.IgnoreRules(), SelectedRows(kRules));
+    RemoveRulesAt(m_session.rules.IgnoreRules(), SelectedRows(ctl::kRules));
     Refresh();
 }
 
@@ -151,7 +150,7 @@ void IgnoredElementsDialog::SaveToFile()
 
 void IgnoredElementsDialog::EditSelected()
 {
-    const std::vector<int> rows = SelectedRows(kRules);
+    const std::vector<int> rows = SelectedRows(ctl::kRules);
     if (rows.empty())
         return;
     const int index = rows.front();
@@ -163,7 +162,7 @@ void IgnoredElementsDialog::EditSelected()
 
 void IgnoredElementsDialog::RemoveCommon()
 {
-    auto* common = Control<QListWidget>(this, kCommon);
+    auto* common = Control<QListWidget>(this, ctl::kCommon);
     for (QListWidgetItem* item : common->selectedItems())
         delete item;
     std::vector<std::u16string> names;

@@ -11,12 +11,12 @@ void InstallDialogs(MainWindow& window)
 {
     using namespace cmd;
     MainWindow* w = &window;
-    window.OnCommand(kIgnoreElements, [w] { IgnoreElementCommand(*w, false); });
-    window.OnCommand(kIgnoreParticular, [w] { IgnoreElementCommand(*w, true); });
+    window.OnCommand(kIgnoreElements, [w] { IgnoreElementCommand(*w, kIgnoreElements); });
+    window.OnCommand(kIgnoreParticular, [w] { IgnoreElementCommand(*w, kIgnoreParticular); });
     window.OnCommand(kIgnoredElementsDialog, [w] { IgnoredElementsCommand(*w); });
     window.OnCommand(kKeyAttribute, [w] { KeyAttributeCommand(*w); });
-    window.OnCommand(kKeyElement, [w] { KeyElementCommand(*w, false); });
-    window.OnCommand(kKeyElementSecond, [w] { KeyElementCommand(*w, true); });
+    window.OnCommand(kKeyElement, [w] { KeyElementCommand(*w, kKeyElement); });
+    window.OnCommand(kKeyElementSecond, [w] { KeyElementCommand(*w, kKeyElementSecond); });
     window.OnCommand(kOptions, [w] { OptionsCommand(*w); });
     window.OnCommand(kFontTree, [w] { TreeFontCommand(*w); });
     QObject::connect(w, &MainWindow::optionsDialogRequested, w, [w] { OptionsCommand(*w); });

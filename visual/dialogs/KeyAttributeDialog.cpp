@@ -1,5 +1,6 @@
 #include "visual/dialogs/KeyAttributeDialog.h"
 
+#include "visual/dialogs/ControlIds.h"
 #include "visual/dialogs/DialogSupport.h"
 
 #include <QCheckBox>
@@ -14,11 +15,11 @@ namespace velmark {
 KeyAttributeDialog::KeyAttributeDialog(const KeyAttributeForm& form, QWidget* parent)
     : QDialog(parent), m_opened(form)
 {
-    setObjectName(QStringLiteral("1601"));
+    setObjectName(QString::number(ctl::kKeyAttributeDialog));
     setWindowTitle(QString::fromStdU16String(form.title));
     auto* top = new QVBoxLayout(this);
     top->addWidget(new QLabel(QStringLiteral("Attributes:"), this));
-    auto* list = Numbered(new QListWidget(this), 1598);
+    auto* list = Numbered(new QListWidget(this), ctl::kAttributes);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     for (const std::u16string& name : form.attributes)
         list->addItem(QString::fromStdU16String(name));
@@ -30,13 +31,13 @@ KeyAttributeDialog::KeyAttributeDialog(const KeyAttributeForm& form, QWidget* pa
         list->clearSelection();
     }
     top->addWidget(list);
-    auto* box = Numbered(new QCheckBox(QStringLiteral("Key Attribute"), this), 1602);
+    auto* box = Numbered(new QCheckBox(QStringLiteral("Key Attribute"), this), ctl::kKeyAttribute);
     box->setChecked(form.keyAttribute);
     top->addWidget(box);
     auto* buttons = new QDialogButtonBox(this);
-    Numbered(buttons->addButton(QDialogButtonBox::Ok), 1);
-    auto* help = Numbered(buttons->addButton(QDialogButtonBox::Help), 1017);
-    Numbered(buttons->addButton(QDialogButtonBox::Cancel), 2);
+    Numbered(buttons->addButton(QDialogButtonBox::Ok), ctl::kOk);
+    auto* help = Numbered(buttons->addButton(QDialogButtonBox::Help), ctl::kHelp);
+    Numbered(buttons->addButton(QDialogButtonBox::Cancel), ctl::kCancel);
     top->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -47,9 +48,9 @@ KeyAttributeDialog::KeyAttributeDialog(const KeyAttributeForm& form, QWidget* pa
 KeyAttributeForm KeyAttributeDialog::Form() const
 {
     KeyAttributeForm f = m_opened;
-    f.keyAttribute = Control<QCheckBox>(this, 1602)->isChecked();
-    const QList<QListWidgetItem*> chosen = Control<QListWidget>(this, 1598)->selectedItems();
-    f.selected = chosen.isEmpty() ? -1 : Control<QListWidget>(this, 1598)->row(chosen.front());
+    f.keyAttribute = Control<QCheckBox>(this, ctl::kKeyAttribute)->isChecked();
+    const QList<QListWidgetItem*> chosen = Control<QListWidget>(this, ctl::kAttributes)->selectedItems();
+    f.selected = chosen.isEmpty() ? -1 : Control<QListWidget>(this, ctl::kAttributes)->row(chosen.front());
     return f;
 }
 

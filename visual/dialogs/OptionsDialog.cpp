@@ -5,6 +5,7 @@
 #include "settings/Settings.h"
 #include "settings/store/StoreSettings.h"
 #include "visual/dialogs/ColorExample.h"
+#include "visual/dialogs/ControlIds.h"
 #include "visual/dialogs/DialogSupport.h"
 #include "visual/help/Help.h"
 #include "visual/shell/ShellSession.h"
@@ -29,16 +30,6 @@
 namespace velmark {
 namespace {
 
-constexpr int kPageList = 1082;
-constexpr int kColorList = 1701;
-constexpr int kNormalize = 1052;
-constexpr int kDecimalSpin = 1104;
-constexpr int kFiguresSpin = 1106;
-constexpr int kExpandLimitSpin = 1631;
-constexpr int kEncodingKind = 1063;
-constexpr int kEncodingName = 1064;
-constexpr int kSchemaValidation = 1006;
-constexpr int kUseEncoding = 1622;
 constexpr int kColorsPage = 5;
 
 const char* const kPageNames[OptionsDialog::kPages] = {"   Validation", "   Comparison", "   Normalization",
@@ -50,6 +41,27 @@ QString Q(std::u16string_view text) { return QString::fromStdU16String(std::u16s
 QCheckBox* Check(QWidget* parent, int id, const char* text)
 {
     return Numbered(new QCheckBox(QString::fromLatin1(text), parent), id);
+}
+
+// A check box of a page: its number and its text.
+struct CheckRow {
+    int id;
+    const char* text;
+};
+
+// Check boxes one under another.
+void AddChecks(QWidget* parent, QBoxLayout* layout, std::initializer_list<CheckRow> rows)
+{
+    for (const CheckRow& row : rows)
+        layout->addWidget(Check(parent, row.id, row.text));
+}
+
+// Check boxes in the rows of a grid from `firstRow` on, each across `columns` columns.
+void AddChecks(QWidget* parent, QGridLayout* grid, int firstRow, int columns, std::initializer_list<CheckRow> rows)
+{
+    int at = firstRow;
+    for (const CheckRow& row : rows)
+        grid->addWidget(Check(parent, row.id, row.text), at++, 0, 1, columns);
 }
 
 QGroupBox* Group(QWidget* parent, int id, const char* text)
@@ -83,7 +95,7 @@ QSpinBox* UpDown(QWidget* parent, int id, int edit, int low, int high)
 OptionsDialog::OptionsDialog(ShellSession& session, const OptionsDialogSetup& setup, QWidget* parent)
     : QDialog(parent), m_session(session), m_setup(setup), m_colors(CopyColors(session.colors))
 {
-    setObjectName(QStringLiteral("1002"));
+    setObjectName(QString::number(ctl::kOptionsDialog));
     setWindowTitle(QStringLiteral("XML Options"));
     Build();
     SetControls(ReadOptionControls(m_session.options, m_session.visual));
@@ -95,7 +107,7 @@ void OptionsDialog::Build()
 {
     auto* top = new QVBoxLayout(this);
     auto* body = new QHBoxLayout;
-    auto* pages = Numbered(new QListWidget(this), kPageList);
+    auto* pages = Numbered(new QListWidget(this), ctl::kPageList);
     for (const char* name : kPageNames)
         pages->addItem(QString::fromLatin1(name));
     pages->setFixedWidth(pages->sizeHintForColumn(0) + 24);
@@ -111,18 +123,18 @@ void OptionsDialog::Build()
     auto* buttons = new QHBoxLayout;
     const auto button = [this, buttons](const char* text, int id) {
         auto* b = Numbered(new QPushButton(QString::fromLatin1(text), this), id);
-        b->setAutoDefault(id == 1);
-        b->setDefault(id == 1);
+        b->setAutoDefault(id == ctl::kOk);
+        b->setDefault(id == ctl::kOk);
         buttons->addWidget(b);
         return b;
     };
-    auto* load = button("Load", 1623);
-    auto* save = button("Save", 1617);
+    auto* load = button("Load", ctl::kLoadOptions);
+    auto* save = button("Save", ctl::kSaveOptions);
     buttons->addStretch();
-    auto* ok = button("OK", 1);
-    auto* cancel = button("Cancel", 2);
-    auto* reset = button("Default", 1050);
-    auto* help = button("Help", 1017);
+    auto* ok = button("OK", ctl::kOk);
+    auto* cancel = button("Cancel", ctl::kCancel);
+    auto* reset = button("Default", ctl::kDefaultOptions);
+    auto* help = button("Help", ctl::kHelp);
     top->addLayout(buttons);
 
     connect(pages, &QListWidget::currentRowChanged, this, &OptionsDialog::ShowPage);
@@ -141,36 +153,38 @@ QWidget* OptionsDialog::BuildValidationPage()
 {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    auto* schema = Group(page, 1013, "XML Schema Validation");
+    auto* schema = Group(page, ctl::kSchemaGroup, "XML Schema Validation");
     auto* grid = new QGridLayout(schema);
-    grid->addWidget(Check(schema, 1003, "Schema checking"), 0, 0, 1, 3);
-    grid->addWidget(Check(schema, 1004, "Full schema checking"), 1, 0, 1, 3);
-    grid->addWidget(Check(schema, 1028, "Name spaces"), 2, 0, 1, 3);
-    grid->addWidget(Check(schema, 1027, "Validation error as fatal"), 3, 0, 1, 3);
-    grid->addWidget(Check(schema, 1005, "Continue after fatal error"), 4, 0, 1, 3);
-    auto* external = Check(schema, 990, "Use external Schema location");
-    grid->addWidget(external, 5, 0, 1, 3);
-    grid->addWidget(Numbered(new QLineEdit(schema), 991), 6, 0, 1, 2);
-    auto* browse = Numbered(new QPushButton(QStringLiteral(">>"), schema), 992);
+    AddChecks(schema, grid, 0, 3,
+              {{ctl::kDoSchema, "Schema checking"},
+               {ctl::kSchemaFullChecking, "Full schema checking"},
+               {ctl::kDoNamespaces, "Name spaces"},
+               {ctl::kValidationErrorAsFatal, "Validation error as fatal"},
+               {ctl::kContinueAfterFatalError, "Continue after fatal error"},
+               {ctl::kUseExternalSchema, "Use external Schema location"}});
+    grid->addWidget(Numbered(new QLineEdit(schema), ctl::kSchemaPath), 6, 0, 1, 2);
+    auto* browse = Numbered(new QPushButton(QStringLiteral(">>"), schema), ctl::kSchemaBrowse);
     browse->setAutoDefault(false);
     browse->setFixedWidth(40);
     grid->addWidget(browse, 6, 2);
-    grid->addWidget(Numbered(new QLabel(QStringLiteral("Schema validation:"), schema), 583), 7, 0);
-    auto* validation = Numbered(new QComboBox(schema), kSchemaValidation);
+    auto* validationLabel = new QLabel(QStringLiteral("Schema validation:"), schema);
+    grid->addWidget(Numbered(validationLabel, ctl::kSchemaValidationLabel), 7, 0);
+    auto* validation = Numbered(new QComboBox(schema), ctl::kSchemaValidation);
     validation->addItems({QStringLiteral("Auto"), QStringLiteral("Never"), QStringLiteral("Always")});
     grid->addWidget(validation, 7, 1);
-    grid->addWidget(Check(schema, 1095, "Offline: nothing from the network (DTDs and schemas from XML catalogs only)"),
-                    8, 0, 1, 3);
+    AddChecks(schema, grid, 8, 3,
+              {{ctl::kOfflineMode, "Offline: nothing from the network (DTDs and schemas from XML catalogs only)"}});
     grid->setColumnStretch(1, 1);
     layout->addWidget(schema);
-    auto* messages = Group(page, 1015, "Error messages");
+    auto* messages = Group(page, ctl::kMessagesGroup, "Error messages");
     auto* messagesLayout = new QVBoxLayout(messages);
-    messagesLayout->addWidget(Check(messages, 1030, "Write messages to log file"));
-    messagesLayout->addWidget(Check(messages, 1029, "Display messages"));
+    AddChecks(messages, messagesLayout,
+              {{ctl::kLogErrorMessages, "Write messages to log file"}, {ctl::kShowErrorMessages, "Display messages"}});
     layout->addWidget(messages);
     layout->addStretch();
-    connect(external, &QCheckBox::toggled, this, &OptionsDialog::UpdateEnabling);
-    connect(browse, &QPushButton::clicked, this, [this] { Browse(991, false); });
+    connect(Control<QCheckBox>(this, ctl::kUseExternalSchema), &QCheckBox::toggled, this,
+            &OptionsDialog::UpdateEnabling);
+    connect(browse, &QPushButton::clicked, this, [this] { Browse(ctl::kSchemaPath, BrowseFor::File); });
     return page;
 }
 
@@ -178,17 +192,18 @@ QWidget* OptionsDialog::BuildComparisonPage()
 {
     auto* page = new QWidget(this);
     auto* layout = new QHBoxLayout(page);
-    auto* comparison = Group(page, 585, "Comparison");
+    auto* comparison = Group(page, ctl::kComparisonGroup, "Comparison");
     auto* left = new QVBoxLayout(comparison);
-    left->addWidget(Check(comparison, 1012, "Case sensitive"));
-    left->addWidget(Check(comparison, 1059, "Unique attributes"));
-    left->addWidget(Check(comparison, 1011, "Ignore white spaces"));
-    left->addWidget(Check(comparison, 1037, "Ignore attributes"));
-    left->addWidget(Check(comparison, 1036, "Ignore content"));
-    left->addWidget(Check(comparison, 1066, "Ignore order of Elements"));
-    left->addWidget(Check(comparison, 1089, "Ignore Namespaces"));
+    AddChecks(comparison, left,
+              {{ctl::kCaseSensitive, "Case sensitive"},
+               {ctl::kUniqueAttributes, "Unique attributes"},
+               {ctl::kIgnoreWhiteSpaces, "Ignore white spaces"},
+               {ctl::kIgnoreAttributes, "Ignore attributes"},
+               {ctl::kIgnoreContent, "Ignore content"},
+               {ctl::kIgnoreOrder, "Ignore order of Elements"},
+               {ctl::kIgnoreNamespaces, "Ignore Namespaces"}});
     left->addStretch();
-    auto* mode = Group(page, 584, "Mode");
+    auto* mode = Group(page, ctl::kModeGroup, "Mode");
     auto* right = new QVBoxLayout(mode);
     Radios(mode, right, kModeRadios.first, {"Strict", "Fast", "Normal", "Full"});
     right->addStretch();
@@ -201,18 +216,18 @@ QWidget* OptionsDialog::BuildNormalizationPage()
 {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    auto* date = Group(page, 576, "Date Normalization");
+    auto* date = Group(page, ctl::kDateGroup, "Date Normalization");
     auto* dateLayout = new QVBoxLayout(date);
     Radios(date, dateLayout, kDateRadios.first, {"None", "Date And Time", "Only Date", "Only Time"});
     layout->addWidget(date);
-    auto* number = Group(page, 1016, "Number Normalization");
+    auto* number = Group(page, ctl::kNumberGroup, "Number Normalization");
     auto* grid = new QGridLayout(number);
-    auto* normalize = Check(number, kNormalize, "Normalize");
+    auto* normalize = Check(number, ctl::kNormalizeNumber, "Normalize");
     grid->addWidget(normalize, 0, 0, 1, 2);
-    grid->addWidget(Numbered(new QLabel(QStringLiteral("Decimal places"), number), 587), 1, 0);
-    grid->addWidget(UpDown(number, kDecimalSpin, 1051, -1, 10), 1, 1);
-    grid->addWidget(Numbered(new QLabel(QStringLiteral("Significant figures"), number), 588), 2, 0);
-    grid->addWidget(UpDown(number, kFiguresSpin, 1105, 0, 10), 2, 1);
+    grid->addWidget(Numbered(new QLabel(QStringLiteral("Decimal places"), number), ctl::kDecimalLabel), 1, 0);
+    grid->addWidget(UpDown(number, ctl::kDecimalSpin, ctl::kDecimalPlaces, -1, 10), 1, 1);
+    grid->addWidget(Numbered(new QLabel(QStringLiteral("Significant figures"), number), ctl::kFiguresLabel), 2, 0);
+    grid->addWidget(UpDown(number, ctl::kFiguresSpin, ctl::kSignificantFigures, 0, 10), 2, 1);
     grid->setColumnStretch(2, 1);
     layout->addWidget(number);
     layout->addStretch();
@@ -224,46 +239,46 @@ QWidget* OptionsDialog::BuildOutputPage()
 {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    auto* output = Group(page, 577, "Output XML File");
+    auto* output = Group(page, ctl::kOutputGroup, "Output XML File");
     auto* grid = new QGridLayout(output);
-    grid->addWidget(Check(output, 1067, "Include ignored elements in output XML file"), 0, 0, 1, 2);
-    grid->addWidget(Check(output, 1570, "Print !DOCTYPE"), 1, 0, 1, 2);
-    grid->addWidget(Check(output, 1616, "Insert Process Instructions"), 2, 0, 1, 2);
-    auto* open = Check(output, 1060, "Open the output XML file with external application");
-    grid->addWidget(open, 3, 0, 1, 2);
-    grid->addWidget(Numbered(new QLineEdit(output), 1061), 4, 0);
-    auto* browse = Numbered(new QPushButton(QStringLiteral(">>"), output), 1062);
+    AddChecks(output, grid, 0, 2,
+              {{ctl::kIncludeIgnored, "Include ignored elements in output XML file"},
+               {ctl::kPrintDoctype, "Print !DOCTYPE"},
+               {ctl::kInsertPI, "Insert Process Instructions"},
+               {ctl::kOpenAfterSave, "Open the output XML file with external application"}});
+    grid->addWidget(Numbered(new QLineEdit(output), ctl::kApplication), 4, 0);
+    auto* browse = Numbered(new QPushButton(QStringLiteral(">>"), output), ctl::kApplicationBrowse);
     browse->setAutoDefault(false);
     browse->setFixedWidth(40);
     grid->addWidget(browse, 4, 1);
-    auto* useEncoding = Check(output, kUseEncoding, "Use specific Encoding");
+    auto* useEncoding = Check(output, ctl::kUseEncoding, "Use specific Encoding");
     grid->addWidget(useEncoding, 5, 0, 1, 2);
     layout->addWidget(output);
 
     auto* row = new QHBoxLayout;
-    auto* encoding = Group(page, 586, "Encoding");
+    auto* encoding = Group(page, ctl::kEncodingGroup, "Encoding");
     auto* encodingLayout = new QVBoxLayout(encoding);
-    auto* kinds = Numbered(new QComboBox(encoding), kEncodingKind);
+    auto* kinds = Numbered(new QComboBox(encoding), ctl::kEncodingKind);
     for (const char16_t* kind : kEncodingKinds)
         kinds->addItem(QString::fromUtf16(kind));
-    auto* names = Numbered(new QComboBox(encoding), kEncodingName);
+    auto* names = Numbered(new QComboBox(encoding), ctl::kEncodingName);
     names->setEditable(true);
     names->lineEdit()->setMaxLength(31);
     encodingLayout->addWidget(kinds);
     encodingLayout->addWidget(names);
     row->addWidget(encoding, 1);
-    auto* lineEnd = Group(page, 578, "End Of Line");
+    auto* lineEnd = Group(page, ctl::kLineEndGroup, "End Of Line");
     auto* lineEndLayout = new QVBoxLayout(lineEnd);
     Radios(lineEnd, lineEndLayout, kLineEndRadios.first, {"None", "DOS PC", "UNIX", "Mac"});
     row->addWidget(lineEnd);
     layout->addLayout(row);
     layout->addStretch();
-    connect(open, &QCheckBox::toggled, this, &OptionsDialog::UpdateEnabling);
+    connect(Control<QCheckBox>(this, ctl::kOpenAfterSave), &QCheckBox::toggled, this, &OptionsDialog::UpdateEnabling);
     connect(useEncoding, &QCheckBox::toggled, this, &OptionsDialog::UpdateEnabling);
-    connect(browse, &QPushButton::clicked, this, [this] { Browse(1061, true); });
+    connect(browse, &QPushButton::clicked, this, [this] { Browse(ctl::kApplication, BrowseFor::Application); });
     connect(kinds, &QComboBox::activated, this, [this](int kind) {
         FillEncodingNames(kind);
-        Control<QComboBox>(this, kEncodingName)->setCurrentIndex(0);
+        Control<QComboBox>(this, ctl::kEncodingName)->setCurrentIndex(0);
     });
     return page;
 }
@@ -272,29 +287,32 @@ QWidget* OptionsDialog::BuildViewPage()
 {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(Check(page, 1569, "Load from separate folders"));
-    layout->addWidget(Check(page, 1065, "Display XML Element in Multiline mode"));
-    layout->addWidget(Check(page, 1068, "Handle New line characters (CR/LF)"));
-    layout->addWidget(Check(page, 1619, "Highlight characters in differences"));
-    layout->addWidget(Check(page, 1621, "Expand differences"));
+    AddChecks(page, layout,
+              {{ctl::kLoadSeparate, "Load from separate folders"},
+               {ctl::kMultiline, "Display XML Element in Multiline mode"},
+               {ctl::kHandleNewLine, "Handle New line characters (CR/LF)"},
+               {ctl::kHighlightChars, "Highlight characters in differences"},
+               {ctl::kExpandDifferences, "Expand differences"}});
     // The paths to the differences opened only for documents small enough to show them quickly.
     auto* expandRow = new QHBoxLayout;
-    auto* expandAfter = Check(page, 1630, "Expand differences after comparing, up to");
+    auto* expandAfter = Check(page, ctl::kExpandAfterCompare, "Expand differences after comparing, up to");
     connect(expandAfter, &QCheckBox::toggled, this, &OptionsDialog::UpdateEnabling);
     expandRow->addWidget(expandAfter);
-    auto* limit = UpDown(page, kExpandLimitSpin, 1632, 0, 99999999);
+    auto* limit = UpDown(page, ctl::kExpandLimitSpin, ctl::kExpandLimit, 0, 99999999);
     limit->setGroupSeparatorShown(true);
     expandRow->addWidget(limit);
-    expandRow->addWidget(Numbered(new QLabel(QStringLiteral("elements"), page), 1633));
+    expandRow->addWidget(Numbered(new QLabel(QStringLiteral("elements"), page), ctl::kExpandLimitLabel));
     expandRow->addStretch();
     layout->addLayout(expandRow);
-    layout->addWidget(Check(page, 1618, "Auto scrolling Tree Views"));
-    layout->addWidget(Check(page, 1069, "Adjust width and height of Element"));
-    layout->addWidget(Check(page, 1070, "Display Result Dialog"));
-    auto* ignoring = Group(page, 581, "Ignoring Elements");
+    AddChecks(page, layout,
+              {{ctl::kAutoScroll, "Auto scrolling Tree Views"},
+               {ctl::kAdjustView, "Adjust width and height of Element"},
+               {ctl::kResultView, "Display Result Dialog"}});
+    auto* ignoring = Group(page, ctl::kIgnoringGroup, "Ignoring Elements");
     auto* ignoringLayout = new QVBoxLayout(ignoring);
-    ignoringLayout->addWidget(Check(ignoring, 1071, "Ignore Elements by Full Name"));
-    ignoringLayout->addWidget(Check(ignoring, 1077, "Display Confirmation"));
+    AddChecks(ignoring, ignoringLayout,
+              {{ctl::kIgnoreByFullName, "Ignore Elements by Full Name"},
+               {ctl::kDisplayConfirmation, "Display Confirmation"}});
     layout->addWidget(ignoring);
     layout->addStretch();
     return page;
@@ -304,19 +322,20 @@ QWidget* OptionsDialog::BuildColorsPage()
 {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    auto* list = Numbered(new QComboBox(page), kColorList);
+    auto* list = Numbered(new QComboBox(page), ctl::kColorList);
     for (const char* name : kColorNames)
         list->addItem(QString::fromLatin1(name));
     layout->addWidget(list);
     auto* row = new QHBoxLayout;
-    row->addWidget(Numbered(new QLabel(QStringLiteral("Example:"), page), 1704));
-    m_swatch = Numbered(new ColorSwatch(page), 1702);
+    row->addWidget(Numbered(new QLabel(QStringLiteral("Example:"), page), ctl::kExampleLabel));
+    m_swatch = Numbered(new ColorSwatch(page), ctl::kColorSwatch);
     row->addWidget(m_swatch, 1);
-    auto* change = Numbered(new QPushButton(QStringLiteral("Change"), page), 1703);
+    auto* change = Numbered(new QPushButton(QStringLiteral("Change"), page), ctl::kChangeColor);
     change->setAutoDefault(false);
     row->addWidget(change);
     layout->addLayout(row);
-    m_example = Numbered(new ColorExample(m_setup.nameFont, m_setup.textFont, m_setup.itemHeight, page), 1705);
+    m_example = new ColorExample(m_setup.nameFont, m_setup.textFont, m_setup.itemHeight, page);
+    Numbered(m_example, ctl::kColorExample);
     layout->addWidget(m_example, 1);
     connect(list, &QComboBox::currentIndexChanged, this, &OptionsDialog::ShowColor);
     connect(change, &QPushButton::clicked, this, &OptionsDialog::ChangeColor);
@@ -328,12 +347,13 @@ QWidget* OptionsDialog::BuildAdvancedPage()
 {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    auto* advanced = Group(page, 1090, "Advanced");
+    auto* advanced = Group(page, ctl::kAdvancedGroup, "Advanced");
     auto* inner = new QVBoxLayout(advanced);
-    inner->addWidget(Check(advanced, 1091, "XML Element Case sensitive"));
-    inner->addWidget(Check(advanced, 1092, "XML Attribute Case sensitive"));
-    inner->addWidget(Check(advanced, 1093, "Allow Non-Printable characters"));
-    inner->addWidget(Check(advanced, 1094, "Load Ignored Elements at StartUp"));
+    AddChecks(advanced, inner,
+              {{ctl::kElementCaseSensitive, "XML Element Case sensitive"},
+               {ctl::kAttributeCaseSensitive, "XML Attribute Case sensitive"},
+               {ctl::kAllowNonPrintable, "Allow Non-Printable characters"},
+               {ctl::kLoadIgnoredAtStartUp, "Load Ignored Elements at StartUp"}});
     layout->addWidget(advanced);
     layout->addStretch();
     return page;
@@ -345,14 +365,14 @@ void OptionsDialog::ShowPage(int page)
         return;
     m_page = page;
     findChild<QStackedWidget*>(QStringLiteral("pages"))->setCurrentIndex(page);
-    auto* list = Control<QListWidget>(this, kPageList);
+    auto* list = Control<QListWidget>(this, ctl::kPageList);
     if (list->currentRow() != page)
         list->setCurrentRow(page);
 }
 
 void OptionsDialog::FillEncodingNames(int kind)
 {
-    auto* names = Control<QComboBox>(this, kEncodingName);
+    auto* names = Control<QComboBox>(this, ctl::kEncodingName);
     names->clear();
     for (const std::u16string& name : EncodingNamesFor(kind))
         names->addItem(Q(name));
@@ -367,13 +387,14 @@ void OptionsDialog::SetControls(const OptionsValues& values)
         else if (auto* combo = qobject_cast<QComboBox*>(w))
             combo->setCurrentIndex(number);
     }
-    FillEncodingNames(values.Number(kEncodingKind));
-    Control<QComboBox>(this, kEncodingName)->setEditText(Q(values.Text(kEncodingName)));
-    Control<QLineEdit>(this, 991)->setText(Q(values.Text(991)));
-    Control<QLineEdit>(this, 1061)->setText(Q(values.Text(1061)));
-    Control<QSpinBox>(this, kDecimalSpin)->setValue(QString::fromStdU16String(values.Text(1051)).toInt());
-    Control<QSpinBox>(this, kFiguresSpin)->setValue(QString::fromStdU16String(values.Text(1105)).toInt());
-    Control<QSpinBox>(this, kExpandLimitSpin)->setValue(QString::fromStdU16String(values.Text(1632)).toInt());
+    FillEncodingNames(values.Number(ctl::kEncodingKind));
+    Control<QComboBox>(this, ctl::kEncodingName)->setEditText(Q(values.Text(ctl::kEncodingName)));
+    Control<QLineEdit>(this, ctl::kSchemaPath)->setText(Q(values.Text(ctl::kSchemaPath)));
+    Control<QLineEdit>(this, ctl::kApplication)->setText(Q(values.Text(ctl::kApplication)));
+    const auto number = [&values](int edit) { return QString::fromStdU16String(values.Text(edit)).toInt(); };
+    Control<QSpinBox>(this, ctl::kDecimalSpin)->setValue(number(ctl::kDecimalPlaces));
+    Control<QSpinBox>(this, ctl::kFiguresSpin)->setValue(number(ctl::kSignificantFigures));
+    Control<QSpinBox>(this, ctl::kExpandLimitSpin)->setValue(number(ctl::kExpandLimit));
     UpdateEnabling();
 }
 
@@ -385,14 +406,14 @@ OptionsValues OptionsDialog::Values() const
     for (RadioRow row : {kModeRadios, kDateRadios, kLineEndRadios})
         for (int i = 0; i < row.count; ++i)
             v.numbers[row.first + i] = Control<QRadioButton>(this, row.first + i)->isChecked() ? 1 : 0;
-    v.numbers[kSchemaValidation] = Control<QComboBox>(this, kSchemaValidation)->currentIndex();
-    v.numbers[kEncodingKind] = Control<QComboBox>(this, kEncodingKind)->currentIndex();
-    v.texts[kEncodingName] = Control<QComboBox>(this, kEncodingName)->currentText().toStdU16String();
-    v.texts[991] = Control<QLineEdit>(this, 991)->text().toStdU16String();
-    v.texts[1061] = Control<QLineEdit>(this, 1061)->text().toStdU16String();
-    v.texts[1051] = Control<QLineEdit>(this, 1051)->text().toStdU16String();
-    v.texts[1105] = Control<QLineEdit>(this, 1105)->text().toStdU16String();
-    v.texts[1632] = QString::number(Control<QSpinBox>(this, kExpandLimitSpin)->value()).toStdU16String();
+    v.numbers[ctl::kSchemaValidation] = Control<QComboBox>(this, ctl::kSchemaValidation)->currentIndex();
+    v.numbers[ctl::kEncodingKind] = Control<QComboBox>(this, ctl::kEncodingKind)->currentIndex();
+    v.texts[ctl::kEncodingName] = Control<QComboBox>(this, ctl::kEncodingName)->currentText().toStdU16String();
+    v.texts[ctl::kSchemaPath] = Control<QLineEdit>(this, ctl::kSchemaPath)->text().toStdU16String();
+    v.texts[ctl::kApplication] = Control<QLineEdit>(this, ctl::kApplication)->text().toStdU16String();
+    v.texts[ctl::kDecimalPlaces] = Control<QLineEdit>(this, ctl::kDecimalPlaces)->text().toStdU16String();
+    v.texts[ctl::kSignificantFigures] = Control<QLineEdit>(this, ctl::kSignificantFigures)->text().toStdU16String();
+    v.texts[ctl::kExpandLimit] = QString::number(Control<QSpinBox>(this, ctl::kExpandLimitSpin)->value()).toStdU16String();
     return v;
 }
 
@@ -403,12 +424,13 @@ void OptionsDialog::UpdateEnabling()
         for (int id : ids)
             Control<QWidget>(this, id)->setEnabled(on);
     };
-    follow(990, {991, 992});
-    follow(1060, {1061, 1062});
-    follow(1630, {kExpandLimitSpin, 1633});
-    follow(kNormalize, {kDecimalSpin, kFiguresSpin, 587, 588});
-    follow(kUseEncoding, {1606, 1607, 1608, 1609, kEncodingKind, kEncodingName});
-    for (int id : {1091, 1092})
+    follow(ctl::kUseExternalSchema, {ctl::kSchemaPath, ctl::kSchemaBrowse});
+    follow(ctl::kOpenAfterSave, {ctl::kApplication, ctl::kApplicationBrowse});
+    follow(ctl::kExpandAfterCompare, {ctl::kExpandLimitSpin, ctl::kExpandLimitLabel});
+    follow(ctl::kNormalizeNumber, {ctl::kDecimalSpin, ctl::kFiguresSpin, ctl::kDecimalLabel, ctl::kFiguresLabel});
+    follow(ctl::kUseEncoding, {ctl::kLineEndNone, ctl::kLineEndDos, ctl::kLineEndUnix, ctl::kLineEndMac,
+                               ctl::kEncodingKind, ctl::kEncodingName});
+    for (int id : {ctl::kElementCaseSensitive, ctl::kAttributeCaseSensitive})
         Control<QWidget>(this, id)->setEnabled(!m_setup.documentLoaded);
 }
 
@@ -417,30 +439,30 @@ void OptionsDialog::NormalizeClicked(bool on)
     if (!on) {
         m_session.options.DecimalPlaces = -1;
         m_session.options.SignificantFigures = 0;
-        Control<QSpinBox>(this, kDecimalSpin)->setValue(-1);
-        Control<QSpinBox>(this, kFiguresSpin)->setValue(0);
+        Control<QSpinBox>(this, ctl::kDecimalSpin)->setValue(-1);
+        Control<QSpinBox>(this, ctl::kFiguresSpin)->setValue(0);
     }
     UpdateEnabling();
 }
 
-void OptionsDialog::Browse(int edit, bool applications)
+void OptionsDialog::Browse(int edit, BrowseFor what)
 {
     const QString title = QStringLiteral("Browse");
-    const QString path = applications ? Hooks().openApplication(this, title) : Hooks().openFile(this, title, QString(), QString());
+    const QString path = what == BrowseFor::Application ? Hooks().openApplication(this, title) : Hooks().openFile(this, title, QString(), QString());
     if (!path.isEmpty())
         Control<QLineEdit>(this, edit)->setText(path);
 }
 
 void OptionsDialog::ShowColor()
 {
-    const int index = std::max(0, Control<QComboBox>(this, kColorList)->currentIndex());
+    const int index = std::max(0, Control<QComboBox>(this, ctl::kColorList)->currentIndex());
     m_swatch->SetColor(ColorOf(m_colors[static_cast<size_t>(index)]));
     m_example->SetColors(m_colors);
 }
 
 void OptionsDialog::ChangeColor()
 {
-    const int index = std::max(0, Control<QComboBox>(this, kColorList)->currentIndex());
+    const int index = std::max(0, Control<QComboBox>(this, ctl::kColorList)->currentIndex());
     const QColor chosen = Hooks().chooseColor(this, ColorOf(m_colors[static_cast<size_t>(index)]));
     if (!chosen.isValid())
         return;

@@ -56,7 +56,9 @@ private:
     void UpdateEnabling();
     void FillEncodingNames(int kind);
     void NormalizeClicked(bool on);
-    void Browse(int edit, bool applications);
+    // Fills the edit `edit` with a file or a program the user picks.
+    enum class BrowseFor { File, Application };
+    void Browse(int edit, BrowseFor what);
     void ShowColor();
     void ChangeColor();
     void Default();

@@ -2,6 +2,7 @@
 
 #include "engine/rules/Condition.h"
 #include "platform/Encoding.h"
+#include "visual/dialogs/ControlIds.h"
 
 #include <algorithm>
 
@@ -26,63 +27,55 @@ constexpr uint32_t kIgnoreWhiteSpaceBit = 1;
 constexpr uint32_t kIgnoreCaseBit = 2;
 
 const CheckBinding kChecks[] = {
-    OPTION(1003, DoSchema),
-    OPTION(1004, SchemaFullChecking),
-    OPTION(1028, DoNamespaces),
-    OPTION(1027, ValidationErrorAsFatal),
-    OPTION(1005, ContinueAfterFatalError),
-    OPTION(990, UseExternalSchema),
-    OPTION(1095, OfflineMode),
-    OPTION(1030, LogErrorMessages),
-    OPTION(1029, ShowErrorMessages),
-    CheckBinding{1012, [](const CompareOptions& o, const VisualSettings&) { return (o.FlagComparsion & kIgnoreCaseBit) == 0; },
+    OPTION(ctl::kDoSchema, DoSchema),
+    OPTION(ctl::kSchemaFullChecking, SchemaFullChecking),
+    OPTION(ctl::kDoNamespaces, DoNamespaces),
+    OPTION(ctl::kValidationErrorAsFatal, ValidationErrorAsFatal),
+    OPTION(ctl::kContinueAfterFatalError, ContinueAfterFatalError),
+    OPTION(ctl::kUseExternalSchema, UseExternalSchema),
+    OPTION(ctl::kOfflineMode, OfflineMode),
+    OPTION(ctl::kLogErrorMessages, LogErrorMessages),
+    OPTION(ctl::kShowErrorMessages, ShowErrorMessages),
+    CheckBinding{ctl::kCaseSensitive, [](const CompareOptions& o, const VisualSettings&) { return (o.FlagComparsion & kIgnoreCaseBit) == 0; },
                  [](CompareOptions& o, VisualSettings&, bool on) {
                      o.FlagComparsion = on ? o.FlagComparsion & ~kIgnoreCaseBit : o.FlagComparsion | kIgnoreCaseBit;
                  }},
-    OPTION(1059, UniqueAttributes),
-    CheckBinding{1011, [](const CompareOptions& o, const VisualSettings&) { return (o.FlagComparsion & kIgnoreWhiteSpaceBit) != 0; },
+    OPTION(ctl::kUniqueAttributes, UniqueAttributes),
+    CheckBinding{ctl::kIgnoreWhiteSpaces, [](const CompareOptions& o, const VisualSettings&) { return (o.FlagComparsion & kIgnoreWhiteSpaceBit) != 0; },
                  [](CompareOptions& o, VisualSettings&, bool on) {
                      o.FlagComparsion = on ? o.FlagComparsion | kIgnoreWhiteSpaceBit : o.FlagComparsion & ~kIgnoreWhiteSpaceBit;
                  }},
-    OPTION(1037, IgnoreAttributes),
-    OPTION(1036, IgnoreValues),
-    OPTION(1066, IgnoreOrderElements),
-    OPTION(1089, IgnoreNamespaces),
-    OPTION(1052, NormalizeNumber),
-    OPTION(1067, IncludeIgnoredElements),
-    OPTION(1570, PrintDoctype),
-    OPTION(1616, InsertPI),
-    VIEW(1060, OpenAfterSave),
-    OPTION(1622, UseEncoding),
-    VIEW(1569, LoadSeparate),
-    VIEW(1065, DisplayFullMode),
-    VIEW(1068, HandleNewLine),
-    OPTION(1619, HighlightChars),
-    OPTION(1621, ExpandDiff),
-    VIEW(1630, ExpandAfterCompare),
-    VIEW(1618, AutoScroll),
-    VIEW(1069, AdjustView),
-    VIEW(1070, ResultView),
-    VIEW(1071, IgnoreElementsByFullName),
-    VIEW(1077, DisplayConfirmation),
-    OPTION(1091, XMLElementCaseSensitive),
-    OPTION(1092, XMLAttributeCaseSensitive),
-    OPTION(1093, AllowNonPrintableChars),
-    OPTION(1094, LoadIgnoredAtStartUp),
+    OPTION(ctl::kIgnoreAttributes, IgnoreAttributes),
+    OPTION(ctl::kIgnoreContent, IgnoreValues),
+    OPTION(ctl::kIgnoreOrder, IgnoreOrderElements),
+    OPTION(ctl::kIgnoreNamespaces, IgnoreNamespaces),
+    OPTION(ctl::kNormalizeNumber, NormalizeNumber),
+    OPTION(ctl::kIncludeIgnored, IncludeIgnoredElements),
+    OPTION(ctl::kPrintDoctype, PrintDoctype),
+    OPTION(ctl::kInsertPI, InsertPI),
+    VIEW(ctl::kOpenAfterSave, OpenAfterSave),
+    OPTION(ctl::kUseEncoding, UseEncoding),
+    VIEW(ctl::kLoadSeparate, LoadSeparate),
+    VIEW(ctl::kMultiline, DisplayFullMode),
+    VIEW(ctl::kHandleNewLine, HandleNewLine),
+    OPTION(ctl::kHighlightChars, HighlightChars),
+    OPTION(ctl::kExpandDifferences, ExpandDiff),
+    VIEW(ctl::kExpandAfterCompare, ExpandAfterCompare),
+    VIEW(ctl::kAutoScroll, AutoScroll),
+    VIEW(ctl::kAdjustView, AdjustView),
+    VIEW(ctl::kResultView, ResultView),
+    VIEW(ctl::kIgnoreByFullName, IgnoreElementsByFullName),
+    VIEW(ctl::kDisplayConfirmation, DisplayConfirmation),
+    OPTION(ctl::kElementCaseSensitive, XMLElementCaseSensitive),
+    OPTION(ctl::kAttributeCaseSensitive, XMLAttributeCaseSensitive),
+    OPTION(ctl::kAllowNonPrintable, AllowNonPrintableChars),
+    OPTION(ctl::kLoadIgnoredAtStartUp, LoadIgnoredAtStartUp),
 };
 
 #undef OPTION
 #undef VIEW
 
-constexpr int kSchemaValidation = 1006;
-constexpr int kSchemaPath = 991;
-constexpr int kExpandLimit = 1632;
 constexpr int32_t kMaxExpandLimit = 99999999;
-constexpr int kDecimalPlaces = 1051;
-constexpr int kSignificantFigures = 1105;
-constexpr int kApplication = 1061;
-constexpr int kEncodingKind = 1063;
-constexpr int kEncodingName = 1064;
 constexpr size_t kMaxNumberText = 8;
 
 void SetRadios(OptionsValues& v, RadioRow row, uint32_t value)
@@ -154,15 +147,15 @@ OptionsValues ReadOptionControls(CompareOptions& o, const VisualSettings& visual
     SetRadios(v, kModeRadios, o.CompareLevel);
     SetRadios(v, kDateRadios, o.EffectiveDateMode());
     SetRadios(v, kLineEndRadios, o.EndOfLine);
-    v.numbers[kSchemaValidation] = static_cast<int>(std::min<uint32_t>(o.SchemaValidation, 2));
-    v.texts[kSchemaPath] = o.PathToExternalSchema();
-    v.texts[kDecimalPlaces] = NumberText(o.DecimalPlaces);
-    v.texts[kSignificantFigures] = NumberText(o.SignificantFigures);
-    v.texts[kApplication] = visual.ExternalApplication;
-    v.texts[kExpandLimit] = NumberText(visual.ExpandAfterCompareLimit);
+    v.numbers[ctl::kSchemaValidation] = static_cast<int>(std::min<uint32_t>(o.SchemaValidation, 2));
+    v.texts[ctl::kSchemaPath] = o.PathToExternalSchema();
+    v.texts[ctl::kDecimalPlaces] = NumberText(o.DecimalPlaces);
+    v.texts[ctl::kSignificantFigures] = NumberText(o.SignificantFigures);
+    v.texts[ctl::kApplication] = visual.ExternalApplication;
+    v.texts[ctl::kExpandLimit] = NumberText(visual.ExpandAfterCompareLimit);
     const Encoding record = Encoding::FromName(o.EncodingString);
-    v.numbers[kEncodingKind] = static_cast<int>(std::min<uint32_t>(record.kind, Encoding::kUtf16));
-    v.texts[kEncodingName] = record.name;
+    v.numbers[ctl::kEncodingKind] = static_cast<int>(std::min<uint32_t>(record.kind, Encoding::kUtf16));
+    v.texts[ctl::kEncodingName] = record.name;
     return v;
 }
 
@@ -176,24 +169,24 @@ void ApplyOptionControls(const OptionsValues& v, CompareOptions& o, VisualSettin
         o.CompareLevel = static_cast<uint32_t>(level);
     if (const int lineEnd = FirstRadio(v, kLineEndRadios); lineEnd >= 0)
         o.EndOfLine = static_cast<uint32_t>(lineEnd);
-    o.SchemaValidation = static_cast<uint32_t>(std::clamp(v.Number(kSchemaValidation), 0, 2));
+    o.SchemaValidation = static_cast<uint32_t>(std::clamp(v.Number(ctl::kSchemaValidation), 0, 2));
     if (o.NormalizeNumber) {
-        o.DecimalPlaces = ReadNumber(v.Text(kDecimalPlaces), -1, 10);
-        o.SignificantFigures = static_cast<uint32_t>(ReadNumber(v.Text(kSignificantFigures), 0, 10));
+        o.DecimalPlaces = ReadNumber(v.Text(ctl::kDecimalPlaces), -1, 10);
+        o.SignificantFigures = static_cast<uint32_t>(ReadNumber(v.Text(ctl::kSignificantFigures), 0, 10));
     } else {
         o.DecimalPlaces = -1;
         o.SignificantFigures = 0;
     }
-    if (v.texts.count(kExpandLimit))
-        visual.ExpandAfterCompareLimit = static_cast<uint32_t>(ReadNumber(v.Text(kExpandLimit), 0, kMaxExpandLimit));
-    const std::u16string& application = v.Text(kApplication);
+    if (v.texts.count(ctl::kExpandLimit))
+        visual.ExpandAfterCompareLimit = static_cast<uint32_t>(ReadNumber(v.Text(ctl::kExpandLimit), 0, kMaxExpandLimit));
+    const std::u16string& application = v.Text(ctl::kApplication);
     if (application.empty())
         visual.ExternalApplication = u"default";
     else if (application.size() < 255)
         visual.ExternalApplication = application;
-    const std::u16string& schema = v.Text(kSchemaPath);
+    const std::u16string& schema = v.Text(ctl::kSchemaPath);
     o.SetPathToExternalSchema(schema.size() <= 254 ? std::u16string_view(schema) : std::u16string_view());
-    const std::u16string& name = v.Text(kEncodingName);
+    const std::u16string& name = v.Text(ctl::kEncodingName);
     Encoding record;
     record.lineEnd = o.EndOfLine;
     record.ParseName(!name.empty() && name.size() <= 31 ? std::u16string_view(name) : std::u16string_view(u"<none>"));

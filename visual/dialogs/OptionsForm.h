@@ -7,6 +7,7 @@
 #include "engine/options/CompareOptions.h"
 #include "settings/store/PaneColors.h"
 #include "settings/store/VisualSettings.h"
+#include "visual/dialogs/ControlIds.h"
 
 #include <array>
 #include <cstdint>
@@ -31,9 +32,9 @@ struct RadioRow {
     int first;
     int count;
 };
-inline constexpr RadioRow kModeRadios{1007, 4};
-inline constexpr RadioRow kDateRadios{1100, 4};
-inline constexpr RadioRow kLineEndRadios{1606, 4};
+inline constexpr RadioRow kModeRadios{ctl::kModeStrict, 4};
+inline constexpr RadioRow kDateRadios{ctl::kDateNone, 4};
+inline constexpr RadioRow kLineEndRadios{ctl::kLineEndNone, 4};
 
 // The controls as the settings say.
 OptionsValues ReadOptionControls(CompareOptions& options, const VisualSettings& visual);

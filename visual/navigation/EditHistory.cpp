@@ -71,22 +71,22 @@ EditHistory::EditHistory()
         stash = std::make_unique<XMLTree>();
 }
 
-XMLNode* EditHistory::Keep(int side, XMLNode& node) { return CopySubtree(*m_stash[side], node); }
+XMLNode* EditHistory::Keep(Side side, XMLNode& node) { return CopySubtree(*m_stash[SideIndex(side)], node); }
 
 void EditHistory::Push(Step step)
 {
     m_steps.resize(m_applied);
     m_steps.push_back(std::move(step));
     if (m_steps.size() > kMaxSteps) {
-        m_dropped[m_steps.front().side] = true;
+        m_dropped[SideIndex(m_steps.front().side)] = true;
         m_steps.erase(m_steps.begin());
     }
     m_applied = m_steps.size();
 }
 
-bool EditHistory::Modified(int side) const
+bool EditHistory::Modified(Side side) const
 {
-    if (m_dropped[side])
+    if (m_dropped[SideIndex(side)])
         return true;
     return std::any_of(m_steps.begin(), m_steps.begin() + static_cast<std::ptrdiff_t>(m_applied),
                        [side](const Step& s) { return s.side == side; });

@@ -5,6 +5,7 @@
 // stay true as steps are undone and redone in order. Undoing puts a copy of the "before" subtree
 // in place of the element found there (or, for Insert, takes the inserted element out); redoing
 // puts the "after" copy back. Loading a document ends every step.
+#include "engine/Side.h"
 #include "engine/model/XMLTree.h"
 #include "visual/navigation/ElementOperations.h"
 
@@ -32,7 +33,7 @@ public:
     static constexpr size_t kMaxSteps = 100;
 
     struct Step {
-        int side = 0;
+        Side side = Side::First;
         ElementOperation operation = ElementOperation::Replace;
         ElementPlace place;        // the changed element, or the inserted one
         XMLNode* before = nullptr; // in the stash; null for Insert
@@ -42,7 +43,7 @@ public:
     EditHistory();
 
     // A copy of `node`'s subtree of pane `side`, kept for a step.
-    XMLNode* Keep(int side, XMLNode& node);
+    XMLNode* Keep(Side side, XMLNode& node);
     // A new step; the steps that could be redone go.
     void Push(Step step);
     bool CanUndo() const { return m_applied > 0; }
@@ -53,7 +54,7 @@ public:
     void Redone() { ++m_applied; }
     // Pane `side`'s document differs from its file: a step of that side is applied, or one was
     // dropped to keep the list short.
-    bool Modified(int side) const;
+    bool Modified(Side side) const;
     // Forgets every step and the copies.
     void Clear();
 

@@ -46,7 +46,6 @@ XMLNode* PreviousSibling(XMLTreeView& pane, const XMLNode& node)
 void NavigationFeature::RunElementOperation(ElementOperation operation)
 {
     TreePanes& panes = m_window.Panes();
-    ShellSession& session = m_window.Session();
     XMLNode* target = panes.CurrentNode();
     XMLTreeView* targetPane = panes.CurrentPane();
     if (!target || !targetPane || m_window.Busy())
@@ -54,79 +53,109 @@ void NavigationFeature::RunElementOperation(ElementOperation operation)
     XMLTreeView& sourcePane = panes.Other(*targetPane);
     XMLNode* source = sourcePane.SelectedNode();
     if (!source || source->IsDocumentItem()) {
-        ShowBox(session, u"Please select two elements on both panels!", u"Error", MessageIcon::Stop);
+        ShowBox(m_window.Session(), u"Please select two elements on both panels!", u"Error", MessageIcon::Stop);
+        return;
+    }
+    const ElementPair pair{*targetPane, *target, sourcePane, *source};
+    EditHistory::Step step;
+    step.side = SideAt(targetPane->Side());
+    step.operation = operation;
+    switch (operation) {
+    case ElementOperation::Synchronize:
+        return SynchronizeElement(pair, std::move(step));
+    case ElementOperation::Insert:
+        return InsertElement(pair, std::move(step));
+    case ElementOperation::Replace:
+        if (ReplaceAllowed(pair))
+            ReplaceElement(pair, std::move(step));
+        return;
+    }
+}
+
+void NavigationFeature::SynchronizeElement(const ElementPair& pair, EditHistory::Step step)
+{
+    ShellSession& session = m_window.Session();
+    XMLTreeView* targetPane = &pair.targetPane;
+    XMLNode* target = &pair.target;
+    m_window.Flow().HoldView();
+    step.place = PlaceOf(*target);
+    step.before = m_history.Keep(step.side, *target);
+    if (target->Partner() != &pair.source)
+        session.comparison.CompareElements(*target, pair.source);
+    CopyContentDown(targetPane->Document(), *target, session.comparison.Settings());
+    step.after = m_history.Keep(step.side, *target);
+    m_history.Push(std::move(step));
+    UpdateUndo();
+    ForEachPreOrder(target, [targetPane](XMLNode& n) { targetPane->SetRowCounts(n); });
+    targetPane->Model().NotifyLayoutChanged();
+    ResetTargets();
+    AfterElementsChanged(*targetPane, target);
+}
+
+void NavigationFeature::InsertElement(const ElementPair& pair, EditHistory::Step step)
+{
+    XMLTreeView* targetPane = &pair.targetPane;
+    XMLNode* target = &pair.target;
+    if (!target->parent) {
+        AfterElementsChanged(*targetPane, target);
         return;
     }
     XMLTree& document = targetPane->Document();
-    const EngineSettings& settings = session.comparison.Settings();
+    m_window.Flow().HoldView();
+    m_window.Panes().ForgetSelectionIn(*targetPane);
+    ResetTargets();
+    XMLNode* copy = nullptr;
+    uint32_t copied = 0;
+    targetPane->Model().Rebuild([&] {
+        copy = CloneElement(document, pair.source);
+        document.InsertAfter(*target, *copy);
+        copy->RecomputePathHash();
+        document.AddChildGroup(*target->parent, copy->NameId());
+        copied = 1 + CopyChildren(document, pair.source, *copy);
+    });
+    ForEachPreOrder(copy, [targetPane](XMLNode& n) { targetPane->SetRowCounts(n); });
+    targetPane->SetDisplayCount(targetPane->DisplayCount() + copied);
+    step.place = PlaceOf(*copy);
+    step.after = m_history.Keep(step.side, *copy);
+    m_history.Push(std::move(step));
+    UpdateUndo();
+    AfterElementsChanged(*targetPane, target);
+}
 
-    EditHistory::Step step;
-    step.side = targetPane->Side();
-    step.operation = operation;
-    if (operation == ElementOperation::Synchronize) {
-        m_window.Flow().HoldView();
-        step.place = PlaceOf(*target);
-        step.before = m_history.Keep(step.side, *target);
-        if (target->Partner() != source)
-            session.comparison.CompareElements(*target, *source);
-        CopyContentDown(document, *target, settings);
-        step.after = m_history.Keep(step.side, *target);
-        m_history.Push(std::move(step));
-        UpdateUndo();
-        ForEachPreOrder(target, [targetPane](XMLNode& n) { targetPane->SetRowCounts(n); });
-        targetPane->Model().NotifyLayoutChanged();
-        ResetTargets();
-        AfterElementsChanged(*targetPane, target);
-        return;
-    }
-
-    if (operation == ElementOperation::Insert) {
-        if (!target->parent) {
-            AfterElementsChanged(*targetPane, target);
-            return;
+// Elements of other names replace each other only when the user says so, and only where the
+// target's parent keeps a group of the target's name (renamed to the source's).
+bool NavigationFeature::ReplaceAllowed(const ElementPair& pair)
+{
+    XMLNode& target = pair.target;
+    XMLNode& source = pair.source;
+    if (target.pathHash == source.pathHash)
+        return true;
+    ShellSession& session = m_window.Session();
+    if (ShowBox(session, u"The names of elements are not equal\nReplace anywhere?!", u"Warning!",
+                MessageIcon::Warning, MessageButtons::YesNo)
+        != MessageAnswer::Ok)
+        return false;
+    if (target.parent) {
+        if (!HasGroup(*target.parent, target.NameId())) {
+            ShowBox(session, u"The replacement is not allowed", u"Resriction", MessageIcon::Stop);
+            return false;
         }
-        m_window.Flow().HoldView();
-        panes.ForgetSelectionIn(*targetPane);
-        ResetTargets();
-        XMLNode* copy = nullptr;
-        uint32_t copied = 0;
-        targetPane->Model().Rebuild([&] {
-            copy = CloneElement(document, *source);
-            document.InsertAfter(*target, *copy);
-            copy->RecomputePathHash();
-            document.AddChildGroup(*target->parent, copy->NameId());
-            copied = 1 + CopyChildren(document, *source, *copy);
-        });
-        ForEachPreOrder(copy, [targetPane](XMLNode& n) { targetPane->SetRowCounts(n); });
-        targetPane->SetDisplayCount(targetPane->DisplayCount() + copied);
-        step.place = PlaceOf(*copy);
-        step.after = m_history.Keep(step.side, *copy);
-        m_history.Push(std::move(step));
-        UpdateUndo();
-        AfterElementsChanged(*targetPane, target);
-        return;
+        pair.targetPane.Document().RenameInGroups(*target.parent, target.NameId(), source.NameId());
     }
+    return true;
+}
 
-    // Replace.
-    if (target->pathHash != source->pathHash) {
-        if (ShowBox(session, u"The names of elements are not equal\nReplace anywhere?!", u"Warning!",
-                    MessageIcon::Warning, MessageButtons::YesNo)
-            != MessageAnswer::Ok)
-            return;
-        if (target->parent) {
-            if (!HasGroup(*target->parent, target->NameId())) {
-                ShowBox(session, u"The replacement is not allowed", u"Resriction", MessageIcon::Stop);
-                return;
-            }
-            document.RenameInGroups(*target->parent, target->NameId(), source->NameId());
-        }
-    }
+void NavigationFeature::ReplaceElement(const ElementPair& pair, EditHistory::Step step)
+{
+    XMLTreeView* targetPane = &pair.targetPane;
+    XMLNode* target = &pair.target;
+    XMLTree& document = targetPane->Document();
     m_window.Flow().HoldView();
     step.place = PlaceOf(*target);
     step.before = m_history.Keep(step.side, *target);
     // Nothing may keep pointing into the released records: the selection, the targets, and
     // partners in the other document that did not point back.
-    panes.ForgetSelectionIn(*targetPane);
+    m_window.Panes().ForgetSelectionIn(*targetPane);
     ResetTargets();
     std::unordered_set<const XMLNode*> released;
     uint32_t removed = 0;
@@ -138,12 +167,12 @@ void NavigationFeature::RunElementOperation(ElementOperation operation)
     XMLNode* copy = nullptr;
     uint32_t copied = 0;
     targetPane->Model().Rebuild([&] {
-        copy = CloneElement(document, *source);
+        copy = CloneElement(document, pair.source);
         document.ReplaceSubtree(*target, *copy, previous);
         copy->RecomputePathHash();
-        copied = 1 + CopyChildren(document, *source, *copy);
+        copied = 1 + CopyChildren(document, pair.source, *copy);
     });
-    ForEachPreOrder(sourcePane.Document().root, [&](XMLNode& n) {
+    ForEachPreOrder(pair.sourcePane.Document().root, [&](XMLNode& n) {
         if (n.partner && !n.partnerIsShadow && released.count(n.partner))
             n.partner = nullptr;
     });

@@ -17,8 +17,21 @@ namespace velmark {
 
 namespace {
 
-constexpr NavigationMove kMoves[] = {NavigationMove::NextChanged, NavigationMove::PrevChanged,
-                                     NavigationMove::NextUnmatched, NavigationMove::PrevUnmatched};
+// The arrows: each move's command, its command on the same level, and the pictures of the arrow
+// as it goes anywhere and while Ctrl holds it to the same level.
+struct MoveCommand {
+    int command;
+    int sameLevelCommand;
+    NavigationMove move;
+    int image;
+    int sameLevelImage;
+};
+constexpr MoveCommand kMoveCommands[] = {
+    {cmd::kNextDifference, cmd::kNextDifferenceSameLevel, NavigationMove::NextChanged, 2, 11},
+    {cmd::kPrevDifference, cmd::kPrevDifferenceSameLevel, NavigationMove::PrevChanged, 3, 12},
+    {cmd::kNextUnmatched, cmd::kNextUnmatchedSameLevel, NavigationMove::NextUnmatched, 4, 13},
+    {cmd::kPrevUnmatched, cmd::kPrevUnmatchedSameLevel, NavigationMove::PrevUnmatched, 5, 14},
+};
 
 }  // namespace
 
@@ -28,16 +41,17 @@ NavigationFeature::NavigationFeature(MainWindow& window) : QObject(&window), m_w
 {
     using namespace cmd;
     setObjectName(QStringLiteral("navigation"));
-    for (int i = 0; i < 4; ++i) {
-        window.OnCommand(kNextDifference + i, [this, i] { Move(kMoves[i], m_ctrl); });
-        window.OnCommand(kNextDifferenceSameLevel + i, [this, i] { Move(kMoves[i], true); });
+    for (const MoveCommand& c : kMoveCommands) {
+        const NavigationMove move = c.move;
+        window.OnCommand(c.command, [this, move] { Move(move, ArrowLevel()); });
+        window.OnCommand(c.sameLevelCommand, [this, move] { Move(move, NavigationLevel::Same); });
     }
     window.OnCommand(kFind, [this] { OpenFind(); });
     window.OnCommand(kReplaceElement, [this] { RunElementOperation(ElementOperation::Replace); });
     window.OnCommand(kSynchronizeElements, [this] { RunElementOperation(ElementOperation::Synchronize); });
     window.OnCommand(kInsertElement, [this] { RunElementOperation(ElementOperation::Insert); });
-    window.OnCommand(kUndo, [this] { UndoCommand(false); });
-    window.OnCommand(kRedo, [this] { UndoCommand(true); });
+    window.OnCommand(kUndo, [this] { UndoCommand(UndoWay::Undo); });
+    window.OnCommand(kRedo, [this] { UndoCommand(UndoWay::Redo); });
     for (int id : {kSaveElement, kSaveDifferences, kMergeFiles, kSaveCommon, kSaveChanged, kSaveDeleted,
                    kSaveDeletedAndChanged, kSaveReport})
         window.OnCommand(id, [this, id] { SaveCommand(id); });
@@ -116,23 +130,23 @@ void NavigationFeature::SetCtrlNavigation(bool on)
 void NavigationFeature::ApplyArrowEnabling()
 {
     const bool idle = !m_window.Busy();
-    for (int i = 0; i < 4; ++i) {
-        QAction* action = m_window.Action(cmd::kNextDifference + i);
+    for (const MoveCommand& c : kMoveCommands) {
+        QAction* action = m_window.Action(c.command);
         if (!action)
             continue;
-        const bool on = idle && m_current && TargetOf(m_current->Targets(), kMoves[i], m_ctrl);
+        const bool on = idle && m_current && TargetOf(m_current->Targets(), c.move, ArrowLevel());
         action->setEnabled(on);
         if (m_imagesShown != int(m_ctrl))
-            action->setIcon(NavigationImage(m_ctrl ? 11 + i : 2 + i));
+            action->setIcon(NavigationImage(m_ctrl ? c.sameLevelImage : c.image));
     }
     m_imagesShown = int(m_ctrl);
 }
 
-void NavigationFeature::Move(NavigationMove move, bool sameLevel)
+void NavigationFeature::Move(NavigationMove move, NavigationLevel level)
 {
     if (!m_current || m_window.Busy())
         return;
-    XMLNode* target = TargetOf(m_current->Targets(), move, sameLevel);
+    XMLNode* target = TargetOf(m_current->Targets(), move, level);
     if (!target)
         return;
     const int side = m_current == &m_navigators[0] ? 0 : 1;

@@ -41,7 +41,9 @@ public:
     void SetCtrlNavigation(bool on);
 
     // Selects the target of a navigation command in the current pane (nothing without one).
-    void Move(NavigationMove move, bool sameLevel);
+    void Move(NavigationMove move, NavigationLevel level);
+    // The level of the arrows: the same level while Ctrl is held.
+    NavigationLevel ArrowLevel() const { return m_ctrl ? NavigationLevel::Same : NavigationLevel::Any; }
     // The arrows are enabled exactly when the current record holds their target.
     void ApplyArrowEnabling();
     // Empties both records (a load starts, the panes are reset, elements were replaced).
@@ -59,7 +61,8 @@ public:
     void RunElementOperation(ElementOperation operation);
     // Undo and Redo (Ctrl+Z, Ctrl+Y): the element window's text while it has the focus, else the
     // last element operation, whose document then carries the modified mark as it should.
-    void UndoCommand(bool redo);
+    enum class UndoWay { Undo, Redo };
+    void UndoCommand(UndoWay way);
     EditHistory& History() { return m_history; }
     // The enabling and texts of Undo and Redo, and the modified marks of both documents.
     void UpdateUndo();
@@ -81,6 +84,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The element operations: the target selected in the current pane, the source in the other.
+    struct ElementPair {
+        XMLTreeView& targetPane;
+        XMLNode& target;
+        XMLTreeView& sourcePane;
+        XMLNode& source;
+    };
+    void SynchronizeElement(const ElementPair& pair, EditHistory::Step step);
+    void InsertElement(const ElementPair& pair, EditHistory::Step step);
+    bool ReplaceAllowed(const ElementPair& pair);
+    void ReplaceElement(const ElementPair& pair, EditHistory::Step step);
     void OnNodeSelected(XMLTreeView* pane, XMLNode* node);
     void AfterElementsChanged(XMLTreeView& target, XMLNode* select);
     // Puts the copy `from` (in the stash) in place of `live`; returns the new element.

@@ -163,8 +163,9 @@ void Walk(const Stepper& stepper, Direction d, XMLNode* from, bool seekChanged, 
 
 }  // namespace
 
-XMLNode* TargetOf(const NavigationTargets& t, NavigationMove move, bool sameLevel)
+XMLNode* TargetOf(const NavigationTargets& t, NavigationMove move, NavigationLevel level)
 {
+    const bool sameLevel = level == NavigationLevel::Same;
     switch (move) {
     case NavigationMove::NextChanged:
         return sameLevel ? t.nextChangedSameLevel : t.nextChanged;

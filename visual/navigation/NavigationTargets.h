@@ -30,7 +30,9 @@ struct NavigationTargets {
 
 // The four navigation commands, each also on the same level.
 enum class NavigationMove { NextChanged, PrevChanged, NextUnmatched, PrevUnmatched };
-XMLNode* TargetOf(const NavigationTargets& targets, NavigationMove move, bool sameLevel);
+// Where a move may go: to any element in document order, or only to one on the same level.
+enum class NavigationLevel { Any, Same };
+XMLNode* TargetOf(const NavigationTargets& targets, NavigationMove move, NavigationLevel level);
 
 class Navigator {
 public:

@@ -86,8 +86,9 @@ XMLNode* NavigationFeature::SwapSubtree(XMLTreeView& pane, XMLNode& live, XMLNod
     return copy;
 }
 
-void NavigationFeature::UndoCommand(bool redo)
+void NavigationFeature::UndoCommand(UndoWay way)
 {
+    const bool redo = way == UndoWay::Redo;
     if (SourceView* editor = FocusedEditor()) {
         redo ? editor->Redo() : editor->Undo();
         return;
@@ -96,7 +97,7 @@ void NavigationFeature::UndoCommand(bool redo)
         return;
     const EditHistory::Step step = redo ? m_history.NextRedo() : m_history.NextUndo();
     TreePanes& panes = m_window.Panes();
-    XMLTreeView& pane = panes.Pane(step.side);
+    XMLTreeView& pane = panes.Pane(SideIndex(step.side));
     XMLTree& document = pane.Document();
     const bool adding = step.operation == ElementOperation::Insert && redo;
     ElementPlace place = step.place;
@@ -166,8 +167,8 @@ void NavigationFeature::UpdateUndo()
                           ? QStringLiteral("&Redo %1").arg(QLatin1String(OperationName(m_history.NextRedo().operation)))
                           : QStringLiteral("&Redo"));
     }
-    for (int side = 0; side < 2; ++side)
-        m_window.SetDocumentModified(side, m_history.Modified(side));
+    for (Side side : kSides)
+        m_window.SetDocumentModified(SideIndex(side), m_history.Modified(side));
 }
 
 }  // namespace velmark

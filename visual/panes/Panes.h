@@ -16,10 +16,10 @@
 // Loading into pane i:
 //   XMLTreeView& pane = panes.Pane(i);
 //   panes.SetCompared(false);
-//   pane.ClearPane(false);
+//   pane.ClearPane(Clearing::IfLoaded);
 //   pane.BeginLoad();
 //   LoadOutcome o = loader.LoadDocument(path, pane.Document());
-//   if (o is Loaded or LoadedWithErrors) pane.FinishLoad(); else pane.ClearPane(true);
+//   if (o is Loaded or LoadedWithErrors) pane.FinishLoad(); else pane.ClearPane(Clearing::Always);
 //
 // After Compare Files (both panes loaded, Comparison::CompareDocuments on
 // Left().Document().root and Right().Document().root):

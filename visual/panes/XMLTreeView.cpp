@@ -110,9 +110,9 @@ void XMLTreeView::FinishLoad()
     RefreshPane(kFullRefresh);
 }
 
-void XMLTreeView::ClearPane(bool force)
+void XMLTreeView::ClearPane(Clearing when)
 {
-    if (!m_loaded && !force)
+    if (!m_loaded && when != Clearing::Always)
         return;
     m_loaded = false;
     m_refitPending = false;

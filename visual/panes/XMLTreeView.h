@@ -48,14 +48,15 @@ public:
     // and clears hasTallItems; the document may then be filled (Loader::LoadDocument on
     // Document()). FinishLoad, after a load that kept the document, computes the row counts,
     // marks the pane loaded and runs RefreshPane(kFullRefresh). A stopped or failed load ends with
-    // ClearPane(true) instead.
+    // ClearPane(Clearing::Always) instead.
     void BeginLoad();
     void FinishLoad();
 
-    // When the pane is loaded or `force` is set: clears `loaded`, releases the document (with
+    // When the pane is loaded, or always: clears `loaded`, releases the document (with
     // "O#Deleting..." when it had elements) and leaves the pane empty. Partners in the other
     // pane that pointed here are cleared.
-    void ClearPane(bool force);
+    enum class Clearing { IfLoaded, Always };
+    void ClearPane(Clearing when);
 
     // Remembers the selected item; kClearSelection clears the selection first; collapses and
     // expands the document element; selects the remembered item again when it is a real element,

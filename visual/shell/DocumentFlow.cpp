@@ -1,6 +1,7 @@
 #include "visual/shell/DocumentFlow.h"
 
 #include "engine/loader/RegularFile.h"
+#include "platform/FileAccess.h"
 #include "platform/SystemError.h"
 #include "platform/Url.h"
 #include "platform/Utf.h"
@@ -11,8 +12,6 @@
 #include "visual/shell/ShellView.h"
 
 #include <QFileInfo>
-
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -62,7 +61,7 @@ bool DocumentFlow::Loaded(int side) const { return m_panes.Pane(side).IsLoaded()
 
 void DocumentFlow::OpenFile(int side)
 {
-    Append(Step::Load(side, {}, true, true));
+    Append(Step::Load(side, {}, Step::OpenAt::PaneFolder, Step::FollowUp::AutoLoad));
     Append(Step::Of(Step::Kind::AutoCompare));
 }
 
@@ -70,13 +69,13 @@ void DocumentFlow::LoadFromCombo(int side)
 {
     const QString text = m_view.Combo(side).Text();
     if (!text.isEmpty())
-        Append(Step::Load(side, text, false, true));
+        Append(Step::Load(side, text, Step::OpenAt::Anywhere, Step::FollowUp::AutoLoad));
     Append(Step::Of(Step::Kind::AutoCompare));
 }
 
 void DocumentFlow::LoadDropped(int side, const QString& path)
 {
-    Append(Step::Load(side, path, false, true));
+    Append(Step::Load(side, path, Step::OpenAt::Anywhere, Step::FollowUp::AutoLoad));
     Append(Step::Of(Step::Kind::AutoCompare));
 }
 
@@ -115,7 +114,7 @@ void DocumentFlow::AppendReloads()
 {
     for (int side = 0; side < 2; ++side) {
         if (Loaded(side) || !m_files[side].failedName.isEmpty()) {
-            Step load = Step::Load(side, m_view.Combo(side).Text(), true, false);
+            Step load = Step::Load(side, m_view.Combo(side).Text(), Step::OpenAt::PaneFolder);
             load.keepName = true;
             Append(load);
         }
@@ -217,7 +216,7 @@ bool DocumentFlow::OpensForReading(const QString& name)
     const OpenedFile file = OpenRegularFile(NativeFromPath(name.toStdU16String()));
     if (file.Ok()) {
         m_fileSize = file.size;
-        ::close(file.fd);
+        CloseDescriptor(file.fd);
         return true;
     }
     const std::u16string path = name.toStdU16String();
@@ -260,7 +259,7 @@ bool DocumentFlow::StartLoad(const Step& step)
     }
     XMLTreeView& pane = m_panes.Pane(side);
     m_panes.SetCompared(false);
-    pane.ClearPane(false);
+    pane.ClearPane(XMLTreeView::Clearing::IfLoaded);
     m_view.LoadStarting();
     m_lastPercent = 0;
     m_view.ShowProgress(0);
@@ -296,7 +295,7 @@ void DocumentFlow::LoadDone(LoadOutcome outcome)
     const Message* box = nullptr;
     if (outcome == LoadOutcome::Exception || outcome == LoadOutcome::Stopped) {
         // Nothing of a document that did not load stays in the pane.
-        pane.ClearPane(true);
+        pane.ClearPane(XMLTreeView::Clearing::Always);
         if (outcome == LoadOutcome::Stopped) {
             m_view.SetStatus(loader.HadFatal() ? QStringLiteral("E#Fatal error(s)") : QStringLiteral("W#Canceled"));
             if (loader.HadFatal())
@@ -368,7 +367,7 @@ void DocumentFlow::AutoLoad(int side, const QString& fullPath)
     if (!m_load.autoLoad || !m_session.visual.LoadSeparate || !m_view.AutoLoadChecked() || mine.isEmpty() ||
         other.isEmpty() || mine == other)
         return;
-    m_steps.push_front(Step::Load(1 - side, other + QFileInfo(fullPath).fileName(), true, false));
+    m_steps.push_front(Step::Load(1 - side, other + QFileInfo(fullPath).fileName(), Step::OpenAt::PaneFolder));
 }
 
 void DocumentFlow::EndAttempt(int side, const QString& name, Attempt attempt)
@@ -403,7 +402,7 @@ bool DocumentFlow::StartCompareFiles(bool reloaded)
         std::deque<Step> before;
         for (int side = 0; side < 2; ++side) {
             if (Loaded(side))
-                before.push_back(Step::Load(side, m_view.Combo(side).Text(), true, false));
+                before.push_back(Step::Load(side, m_view.Combo(side).Text(), Step::OpenAt::PaneFolder));
         }
         before.push_back(Step::Of(Step::Kind::ClearPruned));
         Step compare = Step::Of(Step::Kind::CompareFiles);

@@ -104,13 +104,19 @@ private:
             step.kind = kind;
             return step;
         }
-        static Step Load(int side, const QString& name, bool useFolder = false, bool autoLoad = false)
+        // Where the Open dialog of a load without a name starts: anywhere, or in the folder of
+        // the pane's last pick (when files load from separate folders).
+        enum class OpenAt { Anywhere, PaneFolder };
+        // What may follow a load: nothing, or AutoLoad of the same name into the other pane.
+        enum class FollowUp { None, AutoLoad };
+        static Step Load(int side, const QString& name, OpenAt openAt = OpenAt::Anywhere,
+                         FollowUp followUp = FollowUp::None)
         {
             Step step = Of(Kind::Load);
             step.side = side;
             step.name = name;
-            step.useFolder = useFolder;
-            step.autoLoad = autoLoad;
+            step.useFolder = openAt == OpenAt::PaneFolder;
+            step.autoLoad = followUp == FollowUp::AutoLoad;
             return step;
         }
     };

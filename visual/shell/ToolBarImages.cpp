@@ -92,9 +92,31 @@ void LevelBars(QPainter& p)
     p.drawLine(QPointF(1, 14.5), QPointF(15, 14.5));
 }
 
-// Next / Prev Difference or Deleted/Added; `sameLevel` draws the arrow between level bars.
-QIcon Navigation(bool down, bool unmatched, bool sameLevel)
+// The arrows of the navigation commands: Next / Prev Difference (green) or Deleted/Added (red);
+// on the same level the arrow stands between level bars.
+struct ArrowImage {
+    int command;
+    bool down;
+    bool unmatched;
+    bool sameLevel;
+};
+constexpr ArrowImage kArrowImages[] = {
+    // command                      down   unmatched sameLevel
+    {cmd::kNextDifference,          true,  false,    false},
+    {cmd::kPrevDifference,          false, false,    false},
+    {cmd::kNextUnmatched,           true,  true,     false},
+    {cmd::kPrevUnmatched,           false, true,     false},
+    {cmd::kNextDifferenceSameLevel, true,  false,    true},
+    {cmd::kPrevDifferenceSameLevel, false, false,    true},
+    {cmd::kNextUnmatchedSameLevel,  true,  true,     true},
+    {cmd::kPrevUnmatchedSameLevel,  false, true,     true},
+};
+
+QIcon Navigation(const ArrowImage& arrow)
 {
+    const bool down = arrow.down;
+    const bool unmatched = arrow.unmatched;
+    const bool sameLevel = arrow.sameLevel;
     return Make([=](QPainter& p) {
         const QColor color = unmatched ? kRed : kGreen;
         const qreal cx = unmatched ? 6 : 8;
@@ -131,6 +153,10 @@ void InfoSign(QPainter& p, bool one)
 QIcon ToolBarImage(int id)
 {
     using namespace cmd;
+    for (const ArrowImage& arrow : kArrowImages) {
+        if (arrow.command == id)
+            return Navigation(arrow);
+    }
     switch (id) {
     case kOpenFirst:
     case kOpenSecond:
@@ -163,22 +189,6 @@ QIcon ToolBarImage(int id)
             p.drawLine(QPointF(13.5, 13), QPointF(11.5, 11));
             p.drawLine(QPointF(13.5, 13), QPointF(11.5, 15));
         });
-    case kNextDifference:
-        return Navigation(true, false, false);
-    case kPrevDifference:
-        return Navigation(false, false, false);
-    case kNextUnmatched:
-        return Navigation(true, true, false);
-    case kPrevUnmatched:
-        return Navigation(false, true, false);
-    case kNextDifferenceSameLevel:
-        return Navigation(true, false, true);
-    case kPrevDifferenceSameLevel:
-        return Navigation(false, false, true);
-    case kNextUnmatchedSameLevel:
-        return Navigation(true, true, true);
-    case kPrevUnmatchedSameLevel:
-        return Navigation(false, true, true);
     case kFind:
         return Make([](QPainter& p) {
             p.setPen(QPen(kInk, 1.6));
