@@ -293,14 +293,21 @@ size_t SourceView::WordRight(size_t position) const
     return position;
 }
 
+int SourceView::PreferredX() const
+{
+    if (m_preferredX >= 0)
+        return m_preferredX;
+    const int line = m_buffer.LineOf(m_position);
+    return ColumnX(ColumnOf(line, m_position - m_buffer.LineStart(line)));
+}
+
 size_t SourceView::VerticalMove(int lines) const
 {
     const int line = m_buffer.LineOf(m_position);
     const int target = std::clamp(line + lines, 0, LineCount() - 1);
     if (target == line)
         return lines < 0 ? 0 : m_buffer.Size();
-    const int x = m_preferredX >= 0 ? m_preferredX
-                                    : ColumnX(ColumnOf(line, m_position - m_buffer.LineStart(line)));
+    const int x = PreferredX();
     const int row = target - FirstVisibleLine();
     return PositionAt(QPoint(x + TextLeft(), row * m_lineHeight + m_lineHeight / 2));
 }
@@ -546,145 +553,189 @@ bool SourceView::focusNextPrevChild(bool next)
     return m_readOnly ? QAbstractScrollArea::focusNextPrevChild(next) : false;
 }
 
+// --- keys ------------------------------------------------------------------------------------
+
+// A key press as the actions see it; the keypad modifier does not count, Meta counts as Alt.
+struct SourceView::KeyPress {
+    int key = 0;
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+};
+
+// When an action of the key table applies.
+enum class SourceView::KeyWhen {
+    Always,    // moving the caret, whatever the modifiers
+    Command,   // Ctrl without Alt: undo, clipboard, select all
+    ShiftKey,  // Shift without Ctrl: the older clipboard keys
+    Editable,  // the text can be edited: deleting, new lines, tabs
+};
+
+bool SourceView::RunKeyAction(const KeyPress& press)
+{
+    // An action answers false when the key is not its after all (Ctrl+Tab goes on).
+    using Action = bool (*)(SourceView& view, const KeyPress& press);
+    struct Entry {
+        int key;
+        KeyWhen when;
+        Action run;
+    };
+    static const Entry kTable[] = {
+        {Qt::Key_Left, KeyWhen::Always, [](SourceView& v, const KeyPress& p) { return v.MoveSideways(p, -1); }},
+        {Qt::Key_Right, KeyWhen::Always, [](SourceView& v, const KeyPress& p) { return v.MoveSideways(p, 1); }},
+        {Qt::Key_Up, KeyWhen::Always, [](SourceView& v, const KeyPress& p) { return v.MoveLines(p, -1); }},
+        {Qt::Key_Down, KeyWhen::Always, [](SourceView& v, const KeyPress& p) { return v.MoveLines(p, 1); }},
+        {Qt::Key_PageUp, KeyWhen::Always, [](SourceView& v, const KeyPress& p) { return v.MovePage(p, -1); }},
+        {Qt::Key_PageDown, KeyWhen::Always, [](SourceView& v, const KeyPress& p) { return v.MovePage(p, 1); }},
+        {Qt::Key_Home, KeyWhen::Always, [](SourceView& v, const KeyPress& p) { return v.MoveHome(p); }},
+        {Qt::Key_End, KeyWhen::Always, [](SourceView& v, const KeyPress& p) { return v.MoveEnd(p); }},
+        {Qt::Key_Z, KeyWhen::Command, [](SourceView& v, const KeyPress& p) { p.shift ? v.Redo() : v.Undo(); return true; }},
+        {Qt::Key_Y, KeyWhen::Command, [](SourceView& v, const KeyPress&) { v.Redo(); return true; }},
+        {Qt::Key_A, KeyWhen::Command, [](SourceView& v, const KeyPress&) { v.SelectAll(); return true; }},
+        {Qt::Key_C, KeyWhen::Command, [](SourceView& v, const KeyPress&) { v.Copy(); return true; }},
+        {Qt::Key_Insert, KeyWhen::Command, [](SourceView& v, const KeyPress&) { v.Copy(); return true; }},
+        {Qt::Key_X, KeyWhen::Command, [](SourceView& v, const KeyPress&) { v.Cut(); return true; }},
+        {Qt::Key_V, KeyWhen::Command, [](SourceView& v, const KeyPress&) { v.Paste(); return true; }},
+        {Qt::Key_Delete, KeyWhen::ShiftKey, [](SourceView& v, const KeyPress&) { v.Cut(); return true; }},
+        {Qt::Key_Insert, KeyWhen::ShiftKey, [](SourceView& v, const KeyPress&) { v.Paste(); return true; }},
+        {Qt::Key_Backspace, KeyWhen::Editable, [](SourceView& v, const KeyPress& p) { return v.DeleteBackward(p); }},
+        {Qt::Key_Delete, KeyWhen::Editable, [](SourceView& v, const KeyPress& p) { return v.DeleteForward(p); }},
+        {Qt::Key_Return, KeyWhen::Editable, [](SourceView& v, const KeyPress&) { return v.BreakLine(); }},
+        {Qt::Key_Enter, KeyWhen::Editable, [](SourceView& v, const KeyPress&) { return v.BreakLine(); }},
+        {Qt::Key_Tab, KeyWhen::Editable, [](SourceView& v, const KeyPress& p) { return v.TypeTab(p); }},
+    };
+    for (const Entry& entry : kTable) {
+        if (entry.key != press.key || !KeyApplies(entry.when, press))
+            continue;
+        if (entry.run(*this, press))
+            return true;
+    }
+    return false;
+}
+
+bool SourceView::KeyApplies(KeyWhen when, const KeyPress& press) const
+{
+    switch (when) {
+    case KeyWhen::Always:
+        return true;
+    case KeyWhen::Command:
+        return press.ctrl && !press.alt;
+    case KeyWhen::ShiftKey:
+        return press.shift && !press.ctrl;
+    case KeyWhen::Editable:
+        return !m_readOnly;
+    }
+    return false;
+}
+
 void SourceView::keyPressEvent(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    const bool shift = (mods & Qt::ShiftModifier) != 0;
-    const bool ctrl = (mods & Qt::ControlModifier) != 0;
-    const bool alt = (mods & (Qt::AltModifier | Qt::MetaModifier)) != 0;
-    const int page = std::max(1, VisibleLineCount() - 1);
-    const size_t size = m_buffer.Size();
-    const int line = m_buffer.LineOf(m_position);
-    switch (event->key()) {
-    case Qt::Key_Left:
-        if (HasSelection() && !shift)
-            MoveCaret(SelectionStart(), false);
-        else
-            MoveCaret(ctrl ? WordLeft(m_position) : PreviousBoundary(m_position), shift);
+    KeyPress press;
+    press.key = event->key();
+    press.shift = (mods & Qt::ShiftModifier) != 0;
+    press.ctrl = (mods & Qt::ControlModifier) != 0;
+    press.alt = (mods & (Qt::AltModifier | Qt::MetaModifier)) != 0;
+    if (RunKeyAction(press))
         return;
-    case Qt::Key_Right:
-        if (HasSelection() && !shift)
-            MoveCaret(SelectionEnd(), false);
-        else
-            MoveCaret(ctrl ? WordRight(m_position) : NextBoundary(m_position), shift);
-        return;
-    case Qt::Key_Up:
-    case Qt::Key_Down: {
-        if (ctrl) {
-            verticalScrollBar()->setValue(FirstVisibleLine() + (event->key() == Qt::Key_Up ? -1 : 1));
-            return;
-        }
-        const int x = m_preferredX >= 0 ? m_preferredX
-                                        : ColumnX(ColumnOf(line, m_position - m_buffer.LineStart(line)));
-        m_preferredX = x;
-        MoveCaret(VerticalMove(event->key() == Qt::Key_Up ? -1 : 1), shift);
-        return;
-    }
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
-        const int lines = event->key() == Qt::Key_PageUp ? -page : page;
-        const int x = m_preferredX >= 0 ? m_preferredX
-                                        : ColumnX(ColumnOf(line, m_position - m_buffer.LineStart(line)));
-        m_preferredX = x;
-        const size_t target = VerticalMove(lines);
-        verticalScrollBar()->setValue(FirstVisibleLine() + lines);
-        MoveCaret(target, shift);
-        return;
-    }
-    case Qt::Key_Home:
-        if (ctrl) {
-            MoveCaret(0, shift);
-        } else {
-            // First to the first non-blank character, then to the start of the line.
-            const size_t start = m_buffer.LineStart(line);
-            size_t text = start;
-            while (text < m_buffer.LineEnd(line) && (m_buffer.At(text) == u' ' || m_buffer.At(text) == u'\t'))
-                ++text;
-            MoveCaret(m_position == text ? start : text, shift);
-        }
-        return;
-    case Qt::Key_End:
-        MoveCaret(ctrl ? size : m_buffer.LineEnd(line), shift);
-        return;
-    default:
-        break;
-    }
-    if (ctrl && !alt) {
-        switch (event->key()) {
-        case Qt::Key_Z:
-            shift ? Redo() : Undo();
-            return;
-        case Qt::Key_Y:
-            Redo();
-            return;
-        case Qt::Key_A:
-            SelectAll();
-            return;
-        case Qt::Key_C:
-        case Qt::Key_Insert:
-            Copy();
-            return;
-        case Qt::Key_X:
-            Cut();
-            return;
-        case Qt::Key_V:
-            Paste();
-            return;
-        default:
-            break;
-        }
-    }
-    if (shift && !ctrl && event->key() == Qt::Key_Delete) {
-        Cut();
-        return;
-    }
-    if (shift && !ctrl && event->key() == Qt::Key_Insert) {
-        Paste();
-        return;
-    }
-    if (m_readOnly) {
-        QAbstractScrollArea::keyPressEvent(event);
-        return;
-    }
-    switch (event->key()) {
-    case Qt::Key_Backspace:
-        if (HasSelection())
-            DeleteSelection();
-        else if (m_position > 0)
-            Replace(ctrl ? WordLeft(m_position) : PreviousBoundary(m_position), m_position, {}, StepKind::Backspace);
-        return;
-    case Qt::Key_Delete:
-        if (HasSelection())
-            DeleteSelection();
-        else if (m_position < size)
-            Replace(m_position, ctrl ? WordRight(m_position) : NextBoundary(m_position), {}, StepKind::Delete);
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        // The new line takes the indentation of the line it was split from.
-        const size_t from = SelectionStart();
-        std::u16string text = u"\n";
-        for (size_t at = m_buffer.LineStart(m_buffer.LineOf(from));
-             at < from && (m_buffer.At(at) == u' ' || m_buffer.At(at) == u'\t'); ++at)
-            text += m_buffer.At(at);
-        Replace(from, SelectionEnd(), text, StepKind::Other);
-        return;
-    }
-    case Qt::Key_Tab:
-        if (!ctrl && !alt) {
-            Replace(SelectionStart(), SelectionEnd(), u"\t", StepKind::Typing);
-            return;
-        }
-        break;
-    default:
-        break;
-    }
     const QString text = event->text();
-    if (!ctrl && !alt && !text.isEmpty() && text[0].isPrint()) {
+    if (!m_readOnly && !press.ctrl && !press.alt && !text.isEmpty() && text[0].isPrint()) {
         InsertText(text);
         return;
     }
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+bool SourceView::MoveSideways(const KeyPress& press, int direction)
+{
+    if (HasSelection() && !press.shift)
+        MoveCaret(direction < 0 ? SelectionStart() : SelectionEnd(), false);
+    else if (direction < 0)
+        MoveCaret(press.ctrl ? WordLeft(m_position) : PreviousBoundary(m_position), press.shift);
+    else
+        MoveCaret(press.ctrl ? WordRight(m_position) : NextBoundary(m_position), press.shift);
+    return true;
+}
+
+bool SourceView::MoveLines(const KeyPress& press, int direction)
+{
+    if (press.ctrl) {
+        verticalScrollBar()->setValue(FirstVisibleLine() + direction);
+        return true;
+    }
+    m_preferredX = PreferredX();
+    MoveCaret(VerticalMove(direction), press.shift);
+    return true;
+}
+
+bool SourceView::MovePage(const KeyPress& press, int direction)
+{
+    const int lines = direction * std::max(1, VisibleLineCount() - 1);
+    m_preferredX = PreferredX();
+    const size_t target = VerticalMove(lines);
+    verticalScrollBar()->setValue(FirstVisibleLine() + lines);
+    MoveCaret(target, press.shift);
+    return true;
+}
+
+bool SourceView::MoveHome(const KeyPress& press)
+{
+    if (press.ctrl) {
+        MoveCaret(0, press.shift);
+        return true;
+    }
+    // First to the first non-blank character, then to the start of the line.
+    const int line = m_buffer.LineOf(m_position);
+    const size_t start = m_buffer.LineStart(line);
+    size_t text = start;
+    while (text < m_buffer.LineEnd(line) && (m_buffer.At(text) == u' ' || m_buffer.At(text) == u'\t'))
+        ++text;
+    MoveCaret(m_position == text ? start : text, press.shift);
+    return true;
+}
+
+bool SourceView::MoveEnd(const KeyPress& press)
+{
+    MoveCaret(press.ctrl ? m_buffer.Size() : m_buffer.LineEnd(m_buffer.LineOf(m_position)), press.shift);
+    return true;
+}
+
+bool SourceView::DeleteBackward(const KeyPress& press)
+{
+    if (HasSelection())
+        DeleteSelection();
+    else if (m_position > 0)
+        Replace(press.ctrl ? WordLeft(m_position) : PreviousBoundary(m_position), m_position, {}, StepKind::Backspace);
+    return true;
+}
+
+bool SourceView::DeleteForward(const KeyPress& press)
+{
+    if (HasSelection())
+        DeleteSelection();
+    else if (m_position < m_buffer.Size())
+        Replace(m_position, press.ctrl ? WordRight(m_position) : NextBoundary(m_position), {}, StepKind::Delete);
+    return true;
+}
+
+bool SourceView::BreakLine()
+{
+    // The new line takes the indentation of the line it was split from.
+    const size_t from = SelectionStart();
+    std::u16string text = u"\n";
+    for (size_t at = m_buffer.LineStart(m_buffer.LineOf(from));
+         at < from && (m_buffer.At(at) == u' ' || m_buffer.At(at) == u'\t'); ++at)
+        text += m_buffer.At(at);
+    Replace(from, SelectionEnd(), text, StepKind::Other);
+    return true;
+}
+
+bool SourceView::TypeTab(const KeyPress& press)
+{
+    if (press.ctrl || press.alt)
+        return false;
+    Replace(SelectionStart(), SelectionEnd(), u"\t", StepKind::Typing);
+    return true;
 }
 
 void SourceView::inputMethodEvent(QInputMethodEvent* event)
@@ -811,105 +862,144 @@ void SourceView::focusOutEvent(QFocusEvent* event)
 
 // --- painting ----------------------------------------------------------------------------------
 
+// Paints the pieces of one line: runs of characters that share a look and selection, the
+// backgrounds of tabs, the selected line break. Columns become pixels as the view's pitch says.
+class SourceLinePainter {
+public:
+    SourceLinePainter(QPainter& painter, const SourceView& view, int left, qreal charWidth)
+        : m_painter(painter), m_left(left), m_charWidth(charWidth)
+    {
+        const QPalette::ColorGroup group = view.hasFocus() ? QPalette::Active : QPalette::Inactive;
+        m_selectionBack = view.palette().color(group, QPalette::Highlight);
+        m_selectionText = view.palette().color(group, QPalette::HighlightedText);
+    }
+
+    // The box of `columns` columns from `column` in the line at `y`.
+    QRect Cells(int column, int columns, int y, int lineHeight) const
+    {
+        return QRect(m_left + ColumnX(column), y, ColumnX(column + columns) - ColumnX(column), lineHeight);
+    }
+
+    // The background of a box: the selection's, else the mark's (a look's background), if any.
+    void FillBackground(const QRect& box, const SourceView::Look& look, bool selected) const
+    {
+        if (selected)
+            m_painter.fillRect(box, m_selectionBack);
+        else if (look.background.isValid())
+            m_painter.fillRect(box, look.background);
+    }
+
+    void FillSelected(const QRect& box) const { m_painter.fillRect(box, m_selectionBack); }
+
+    // Characters of one look at `column`, their background first.
+    void DrawText(const QString& text, int column, const QRect& box, const SourceView::Look& look, const QFont& font,
+                  bool selected, int baseline) const
+    {
+        FillBackground(box, look, selected);
+        m_painter.setFont(font);
+        m_painter.setPen(selected ? m_selectionText : look.text);
+        m_painter.drawText(QPointF(m_left + column * m_charWidth, baseline), text);
+    }
+
+private:
+    int ColumnX(int column) const { return qRound(column * m_charWidth); }
+
+    QPainter& m_painter;
+    int m_left;
+    qreal m_charWidth;
+    QColor m_selectionBack;
+    QColor m_selectionText;
+};
+
 void SourceView::paintEvent(QPaintEvent* event)
 {
     QPainter p(viewport());
     p.fillRect(event->rect(), palette().color(QPalette::Base));
-    const QColor selectionBack = palette().color(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
-    const QColor selectionText =
-        palette().color(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::HighlightedText);
-    const int left = TextLeft();
-    const int width = viewport()->width();
+    SourceLinePainter painter(p, *this, TextLeft(), m_charWidth);
     const int first = FirstVisibleLine();
-    const int count = LineCount();
-    const size_t selFrom = SelectionStart();
-    const size_t selTo = SelectionEnd();
     std::u16string scratch;
-    QString run;
     int widest = m_widestColumns;
-    for (int row = 0; first + row < count && row * m_lineHeight < viewport()->height(); ++row) {
-        const int line = first + row;
-        const int y = row * m_lineHeight;
-        const std::u16string_view text = m_buffer.Line(line, scratch);
-        const std::vector<uint8_t>* looks = LineLooks(line);
-        const size_t start = m_buffer.LineStart(line);
-        int column = 0;
-        int runColumn = 0;
-        int runColumns = 0;
-        uint8_t runLook = 0;
-        bool runSelected = false;
-        auto flush = [&] {
-            if (run.isEmpty())
-                return;
-            const Look& look = m_looks[runLook];
-            const QRect box(left + ColumnX(runColumn), y, ColumnX(runColumn + runColumns) - ColumnX(runColumn),
-                            m_lineHeight);
-            if (runSelected)
-                p.fillRect(box, selectionBack);
-            else if (look.background.isValid())
-                p.fillRect(box, look.background);
-            p.setFont(m_fonts[(look.bold ? 1 : 0) + (look.italic ? 2 : 0)]);
-            p.setPen(runSelected ? selectionText : look.text);
-            p.drawText(QPointF(left + runColumn * m_charWidth, y + m_ascent), run);
-            run.clear();
-            runColumns = 0;
-        };
-        size_t i = 0;
-        for (; i < text.size(); ++i) {
-            const int x = left + ColumnX(column);
-            if (x > width)
-                break;
-            const char16_t c = text[i];
-            const int w = Advance(text, i, column);
-            const uint8_t look = looks && i < looks->size() ? (*looks)[i] : 0;
-            const bool selected = start + i >= selFrom && start + i < selTo;
-            if (left + ColumnX(column + w) < 0) {
-                column += w;
-                continue;
-            }
-            if (c == u'\t') {
-                flush();
-                const QRect box(x, y, ColumnX(column + w) - ColumnX(column), m_lineHeight);
-                if (selected)
-                    p.fillRect(box, selectionBack);
-                else if (m_looks[look].background.isValid())
-                    p.fillRect(box, m_looks[look].background);
-                column += w;
-                continue;
-            }
-            if (!run.isEmpty() && w > 0 && (look != runLook || selected != runSelected))
-                flush();
-            if (run.isEmpty()) {
-                runColumn = column;
-                runLook = look;
-                runSelected = selected;
-            }
-            run += QChar(c);
-            runColumns += w;
-            column += w;
-        }
-        flush();
-        if (i == text.size()) {
-            // The line break, when selected, shows as one selected column.
-            const size_t end = start + text.size();
-            if (end >= selFrom && end < selTo)
-                p.fillRect(QRect(left + ColumnX(column), y, ColumnX(column + 1) - ColumnX(column), m_lineHeight),
-                           selectionBack);
-        } else if (text.size() < kMeasureLimit) {
-            for (; i < text.size(); ++i)
-                column += Advance(text, i, column);
-        }
-        widest = std::max(widest, column);
-    }
-    if (hasFocus() && m_caretOn) {
-        const QRect caret = CaretRect();
-        p.fillRect(QRect(caret.x() + 1, caret.y(), 1, caret.height()), palette().color(QPalette::Text));
-    }
+    for (int row = 0; first + row < LineCount() && row * m_lineHeight < viewport()->height(); ++row)
+        widest = std::max(widest, PaintLine(painter, first + row, row * m_lineHeight, scratch));
+    PaintCaret(p);
     if (widest > m_widestColumns) {
         // Tabs made a line wider than its units: the scroll range follows.
         m_widestColumns = widest;
         QTimer::singleShot(0, this, [this] { UpdateScrollRange(); });
     }
+}
+
+int SourceView::PaintLine(const SourceLinePainter& painter, int line, int y, std::u16string& scratch) const
+{
+    const int left = TextLeft();
+    const int width = viewport()->width();
+    const size_t selFrom = SelectionStart();
+    const size_t selTo = SelectionEnd();
+    const std::u16string_view text = m_buffer.Line(line, scratch);
+    const std::vector<uint8_t>* looks = LineLooks(line);
+    const size_t start = m_buffer.LineStart(line);
+    int column = 0;
+    TextRun run;
+    size_t i = 0;
+    for (; i < text.size(); ++i) {
+        const int x = left + ColumnX(column);
+        if (x > width)
+            break;
+        const char16_t c = text[i];
+        const int w = Advance(text, i, column);
+        const uint8_t look = looks && i < looks->size() ? (*looks)[i] : 0;
+        const bool selected = start + i >= selFrom && start + i < selTo;
+        if (left + ColumnX(column + w) < 0) {
+            column += w;
+            continue;
+        }
+        if (c == u'\t') {
+            PaintRun(painter, run, y);
+            painter.FillBackground(painter.Cells(column, w, y, m_lineHeight), m_looks[look], selected);
+            column += w;
+            continue;
+        }
+        if (!run.text.isEmpty() && w > 0 && (look != run.look || selected != run.selected))
+            PaintRun(painter, run, y);
+        if (run.text.isEmpty()) {
+            run.column = column;
+            run.look = look;
+            run.selected = selected;
+        }
+        run.text += QChar(c);
+        run.columns += w;
+        column += w;
+    }
+    PaintRun(painter, run, y);
+    if (i == text.size()) {
+        // The line break, when selected, shows as one selected column.
+        const size_t end = start + text.size();
+        if (end >= selFrom && end < selTo)
+            painter.FillSelected(painter.Cells(column, 1, y, m_lineHeight));
+    } else if (text.size() < kMeasureLimit) {
+        for (; i < text.size(); ++i)
+            column += Advance(text, i, column);
+    }
+    return column;
+}
+
+void SourceView::PaintRun(const SourceLinePainter& painter, TextRun& run, int y) const
+{
+    if (run.text.isEmpty())
+        return;
+    const Look& look = m_looks[run.look];
+    painter.DrawText(run.text, run.column, painter.Cells(run.column, run.columns, y, m_lineHeight), look,
+                     m_fonts[(look.bold ? 1 : 0) + (look.italic ? 2 : 0)], run.selected, y + m_ascent);
+    run.text.clear();
+    run.columns = 0;
+}
+
+void SourceView::PaintCaret(QPainter& p) const
+{
+    if (!hasFocus() || !m_caretOn)
+        return;
+    const QRect caret = CaretRect();
+    p.fillRect(QRect(caret.x() + 1, caret.y(), 1, caret.height()), palette().color(QPalette::Text));
 }
 
 }  // namespace velmark

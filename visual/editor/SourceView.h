@@ -20,8 +20,11 @@
 #include <vector>
 
 class QMenu;
+class QPainter;
 
 namespace velmark {
+
+class SourceLinePainter;
 
 class SourceView : public QAbstractScrollArea {
     Q_OBJECT
@@ -42,7 +45,6 @@ public:
     void SetLook(uint8_t look, const Look& style);
 
     int LineCount() const { return m_buffer.LineCount(); }
-    size_t TextSize() const { return m_buffer.Size(); }
     size_t LineStart(int line) const { return m_buffer.LineStart(line); }
     int LineOfPosition(size_t position) const { return m_buffer.LineOf(position); }
     QString LineText(int line) const;
@@ -142,11 +144,38 @@ private:
     size_t NextBoundary(size_t position) const;
     size_t WordLeft(size_t position) const;
     size_t WordRight(size_t position) const;
+    // The x of vertical moves: kept from the first of a run of them, else the caret's.
+    int PreferredX() const;
     size_t VerticalMove(int lines) const;
+    // Keys from a table of actions, tried in its order (RunKeyAction); what none takes is typed.
+    struct KeyPress;
+    enum class KeyWhen;
+    bool RunKeyAction(const KeyPress& press);
+    bool KeyApplies(KeyWhen when, const KeyPress& press) const;
+    bool MoveSideways(const KeyPress& press, int direction);
+    bool MoveLines(const KeyPress& press, int direction);
+    bool MovePage(const KeyPress& press, int direction);
+    bool MoveHome(const KeyPress& press);
+    bool MoveEnd(const KeyPress& press);
+    bool DeleteBackward(const KeyPress& press);
+    bool DeleteForward(const KeyPress& press);
+    bool BreakLine();
+    bool TypeTab(const KeyPress& press);
     void Replace(size_t from, size_t to, const std::u16string& text, StepKind kind);
     void Apply(size_t from, size_t to, std::u16string_view text);
     void Record(Step step);
     void DragTo(QPoint point);
+    // Painting: a line's runs of characters that share a look and selection, the caret.
+    struct TextRun {
+        QString text;
+        int column = 0;
+        int columns = 0;
+        uint8_t look = 0;
+        bool selected = false;
+    };
+    int PaintLine(const SourceLinePainter& painter, int line, int y, std::u16string& scratch) const;  // its columns
+    void PaintRun(const SourceLinePainter& painter, TextRun& run, int y) const;
+    void PaintCaret(QPainter& p) const;
     QMenu* EditMenu();
 
     TextBuffer m_buffer;
