@@ -249,7 +249,7 @@ std::vector<ChangedValue> ChangesOf(const XMLNode& a, const XMLNode& b, const En
         && (a.AttrHash(m) != b.AttrHash(m) || a.attrWeight != b.attrWeight);
     if (attributesDiffer) {
         auto pair = std::make_unique<AttributePair>();
-        SplitPair(a, true, pairing, *pair);
+        SplitPair(a, AttributeList::Filled, pairing, *pair);
         PairAttributes(*pair, pairing, nullptr);
         for (const AttributeItem& item : pair->own) {
             if (item.state != kAttrValueChanged && item.state != kAttrUnpaired)

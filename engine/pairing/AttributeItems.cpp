@@ -90,12 +90,12 @@ std::u16string_view AttributeItems::Raw(const AttributeItem& item) const
     return element->AttrText().substr(item.start, item.nameSpan + item.valueSpan);
 }
 
-void SplitAttributes(const XMLNode& element, bool wanted, const PairingSettings& settings, AttributeItems& out)
+void SplitAttributes(const XMLNode& element, AttributeList list, const PairingSettings& settings, AttributeItems& out)
 {
     out.element = &element;
     out.count = 0;
     const std::u16string_view text = element.AttrText();
-    if (!wanted || text.empty())
+    if (list == AttributeList::Empty || text.empty())
         return;
     const IgnoredAttributes ignored(element, settings);
     size_t p = 0;
@@ -118,15 +118,15 @@ void SplitAttributes(const XMLNode& element, bool wanted, const PairingSettings&
     }
 }
 
-void SplitPair(const XMLNode& element, bool wanted, const PairingSettings& settings, AttributePair& pair)
+void SplitPair(const XMLNode& element, AttributeList list, const PairingSettings& settings, AttributePair& pair)
 {
     const XMLNode* partner = element.Partner();
     pair.built = partner != nullptr;
-    SplitAttributes(element, wanted && pair.built, settings, pair.own);
+    SplitAttributes(element, pair.built ? list : AttributeList::Empty, settings, pair.own);
     pair.partner.element = partner;
     pair.partner.count = 0;
     if (partner)
-        SplitAttributes(*partner, wanted, settings, pair.partner);
+        SplitAttributes(*partner, list, settings, pair.partner);
 }
 
 size_t PairAttributes(AttributePair& pair, const PairingSettings& settings, HighlightRuns* runs)

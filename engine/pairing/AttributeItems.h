@@ -69,16 +69,19 @@ struct AttributePair {
     bool built = false;
 };
 
+// Whether a split fills the item lists, or leaves them empty (attributes not looked at).
+enum class AttributeList { Empty, Filled };
+
 // The items of `element` with state 3 for ignored attributes and 2 for all others. Empty (with
-// `element` set) when the element has no attribute text or `wanted` is false.
+// `element` set) when the element has no attribute text or `list` is AttributeList::Empty.
 // An attribute counts as ignored when the element's ignoreFlags has bit 0x10 and the name is a
 // common ignored attribute, or when ignoreFlags has bit 4 and the element's rule ignores
 // specified attributes and lists the name.
-void SplitAttributes(const XMLNode& element, bool wanted, const PairingSettings& settings, AttributeItems& out);
+void SplitAttributes(const XMLNode& element, AttributeList list, const PairingSettings& settings, AttributeItems& out);
 
 // The items of `element` and of its partner (see SplitAttributes). Without a partner the pair is
 // not built and both item lists are empty.
-void SplitPair(const XMLNode& element, bool wanted, const PairingSettings& settings, AttributePair& pair);
+void SplitPair(const XMLNode& element, AttributeList list, const PairingSettings& settings, AttributePair& pair);
 
 // Pairs the element's unpaired items with the partner's by name (equal nameHash and nameSpan,
 // the partner's items scanned in order from the first one not yet paired in sequence); a pair

@@ -10,13 +10,13 @@
 // Drawing one element E (and, likewise, its partner as the element of its own pair):
 //   const PairingSettings ps = PairingSettings::From(options, &rules.IgnoreRules());
 //   AttributePair pair;                                 // about 26 KB: reuse one where it matters
-//   SplitPair(E, true, ps, pair);                       // not built when E has no partner
+//   SplitPair(E, AttributeList::Filled, ps, pair);      // not built when E has no partner
 //   HighlightRuns attrRuns, textRuns;
 //   PairAttributes(pair, ps, &attrRuns);                // runs over E's attribute text
 //   TextRuns(pair, ps, textRuns);                       // runs over E's text
 //
 // Writing the changed attributes of E and of its partner P (result document report):
-//   SplitPair(E, true, ps, pair);
+//   SplitPair(E, AttributeList::Filled, ps, pair);
 //   PairAttributes(pair, ps, nullptr);                  // states only
 //   CollectAttributes(pair.partner, partnerList, Declarations::IfChanged); // in a comment when not empty
 //   CollectAttributes(pair.own, ownList, top ? Declarations::Always : Declarations::IfChanged);  // E's start tag

@@ -196,7 +196,7 @@ void ResultWalks::ReportWalk(XMLNode& element, uint8_t flags)
     m_ownList.clear();
     if (AttributesChanged(element, m_engine)) {
         if (!m_pair) m_pair = std::make_unique<AttributePair>();
-        SplitPair(element, true, m_pairing, *m_pair);
+        SplitPair(element, AttributeList::Filled, m_pairing, *m_pair);
         PairAttributes(*m_pair, m_pairing, nullptr);
         m_partnerList.clear();
         if ((partner->ignoreFlags & kIgnoreAttributes) == 0) CollectAttributes(m_pair->partner, m_partnerList, Declarations::IfChanged);

@@ -190,7 +190,7 @@ ColoringSource ElementWindow::ColoringFor(int side)
     source.runsOf = [this](const XMLNode& n, HighlightRuns& attrRuns, HighlightRuns& textRuns) {
         ShellSession& s = m_window.Session();
         const PairingSettings ps = PairingSettings::From(s.options, &s.rules.IgnoreRules());
-        SplitPair(n, true, ps, *m_pair);
+        SplitPair(n, AttributeList::Filled, ps, *m_pair);
         PairAttributes(*m_pair, ps, &attrRuns);
         const XMLNode* partner = n.Partner();
         if (!partner || partner->TextHash(ps.mode) != n.TextHash(ps.mode) || partner->textWeight != n.textWeight)

@@ -177,7 +177,7 @@ void XMLItemDelegate::PrepareRuns(const XMLNode& node) const
         return;
     const IgnoreRuleTable* rules = m_context.env.rules ? &m_context.env.rules->IgnoreRules() : nullptr;
     const PairingSettings ps = PairingSettings::From(*m_context.env.options, rules);
-    SplitPair(node, true, ps, *m_pair);
+    SplitPair(node, AttributeList::Filled, ps, *m_pair);
     PairAttributes(*m_pair, ps, m_attrRuns.get());
     // Texts equal in the comparison mode are not marked (blanks would be, in a mode ignoring them).
     const XMLNode* partner = node.Partner();

@@ -21,7 +21,7 @@ TEST_F(AttributePairingTest, SplitFindsNameAndValueSpans)
     // a="1" b="x y" as the loader stores them: a=\u08FE1\u08FF b=\u08FEx y\u08FF
     const XMLNode& e = Element(u"e", {{u"a", u"1"}, {u"b", u"x y"}, {u"cc", u""}});
     AttributeItems items;
-    SplitAttributes(e, true, Settings(), items);
+    SplitAttributes(e, AttributeList::Filled, Settings(), items);
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0].start, 0u);
     EXPECT_EQ(items[0].nameSpan, 3u);
@@ -35,9 +35,9 @@ TEST_F(AttributePairingTest, SplitFindsNameAndValueSpans)
     EXPECT_EQ(items[1].valueHash, SpanHash(u"x y", 0));
     EXPECT_EQ(StatesOf(items), (States{2, 2, 2}));
 
-    SplitAttributes(e, false, Settings(), items);
+    SplitAttributes(e, AttributeList::Empty, Settings(), items);
     EXPECT_EQ(items.size(), 0u);
-    SplitAttributes(Element(u"e", {}), true, Settings(), items);
+    SplitAttributes(Element(u"e", {}), AttributeList::Filled, Settings(), items);
     EXPECT_EQ(items.size(), 0u);
 }
 
@@ -46,10 +46,10 @@ TEST_F(AttributePairingTest, SplitStopsAtACutAttributeAndAtCapacity)
     XMLNode& cut = Element(u"e", {{u"a", u"1"}, {u"b", u"2"}});
     cut.attrTextLength -= 1;  // the list was cut inside the last value
     AttributeItems items;
-    SplitAttributes(cut, true, Settings(), items);
+    SplitAttributes(cut, AttributeList::Filled, Settings(), items);
     EXPECT_EQ(items.size(), 1u);
     cut.attrTextLength = 4;  // cut after the opening quote of the first
-    SplitAttributes(cut, true, Settings(), items);
+    SplitAttributes(cut, AttributeList::Filled, Settings(), items);
     EXPECT_EQ(items.size(), 0u);
 
     std::vector<std::u16string> names;
@@ -58,7 +58,7 @@ TEST_F(AttributePairingTest, SplitStopsAtACutAttributeAndAtCapacity)
     std::vector<Attr> many;
     for (const std::u16string& n : names)
         many.emplace_back(n, u"v");
-    SplitAttributes(Element(u"e", many), true, Settings(), items);
+    SplitAttributes(Element(u"e", many), AttributeList::Filled, Settings(), items);
     EXPECT_EQ(items.size(), AttributeItems::kCapacity);
 }
 
@@ -100,7 +100,7 @@ TEST_F(AttributePairingTest, PairingAndRuns)
         XMLNode& own = Element(u"e", c.own);
         Link(own, Element(u"e", c.partner));
         AttributePair pair;
-        SplitPair(own, true, Settings(c.mode, c.highlightChars), pair);
+        SplitPair(own, AttributeList::Filled, Settings(c.mode, c.highlightChars), pair);
         ASSERT_TRUE(pair.built);
         HighlightRuns runs;
         EXPECT_EQ(PairAttributes(pair, Settings(c.mode, c.highlightChars), &runs), c.want.size());
@@ -119,7 +119,7 @@ TEST_F(AttributePairingTest, NamesPairWithoutCaseWhenAttributeNamesIgnoreCase)
     XMLNode& own = Element(u"e", {{u"Id", u"1"}});
     Link(own, Element(u"e", {{u"ID", u"1"}}));
     AttributePair pair;
-    SplitPair(own, true, Settings(), pair);
+    SplitPair(own, AttributeList::Filled, Settings(), pair);
     HighlightRuns runs;
     EXPECT_EQ(PairAttributes(pair, Settings(), &runs), 0u);
     EXPECT_EQ(StatesOf(pair.own), (States{0}));
@@ -154,7 +154,7 @@ TEST_F(AttributePairingTest, IgnoredAttributesShowAsIgnored)
         own.ignoreFlags = partner.ignoreFlags = c.ignoreFlags;
         Link(own, partner);
         AttributePair pair;
-        SplitPair(own, true, Settings(), pair);
+        SplitPair(own, AttributeList::Filled, Settings(), pair);
         HighlightRuns runs;
         PairAttributes(pair, Settings(), &runs);
         EXPECT_EQ(RunsOf(runs), c.want);
@@ -166,7 +166,7 @@ TEST_F(AttributePairingTest, WithoutPartnerNothingIsBuilt)
 {
     XMLNode& alone = Element(u"e", {{u"a", u"1"}}, u"text");
     AttributePair pair;
-    SplitPair(alone, true, Settings(), pair);
+    SplitPair(alone, AttributeList::Filled, Settings(), pair);
     EXPECT_FALSE(pair.built);
     HighlightRuns runs;
     AddRun(runs, 0, 1, kRunChangedChars);
@@ -180,7 +180,7 @@ TEST_F(AttributePairingTest, CollectListsChangedAndUnpairedAttributes)
     XMLNode& own = Element(u"e", {{u"xmlns:p", u"urn:p"}, {u"a", u"1"}, {u"b", u"2"}, {u"c", u"3"}});
     Link(own, Element(u"e", {{u"a", u"1"}, {u"b", u"9"}, {u"d", u"4"}}));
     AttributePair pair;
-    SplitPair(own, true, Settings(), pair);
+    SplitPair(own, AttributeList::Filled, Settings(), pair);
     PairAttributes(pair, Settings(), nullptr);
     std::u16string out;
     const size_t length = CollectAttributes(pair.own, out, Declarations::IfChanged);
@@ -197,7 +197,7 @@ TEST_F(AttributePairingTest, CollectNamespaceDeclarationsOnlyWhenAsked)
     XMLNode& own = Element(u"e", {{u"xmlns", u"urn:d"}, {u"a", u"1"}});
     Link(own, Element(u"e", {{u"xmlns", u"urn:d"}, {u"a", u"1"}}));
     AttributePair pair;
-    SplitPair(own, true, Settings(), pair);
+    SplitPair(own, AttributeList::Filled, Settings(), pair);
     PairAttributes(pair, Settings(), nullptr);
     std::u16string out;
     EXPECT_EQ(CollectAttributes(pair.own, out, Declarations::IfChanged), 0u);
@@ -215,7 +215,7 @@ TEST_F(AttributePairingTest, CollectStopsAfterTheLimitWithoutCuttingAnAttribute)
         attrs.emplace_back(n, value);
     const XMLNode& e = Element(u"e", attrs);
     AttributeItems items;
-    SplitAttributes(e, true, Settings(), items);  // all unpaired
+    SplitAttributes(e, AttributeList::Filled, Settings(), items);  // all unpaired
     std::u16string out;
     // 37 attributes make 3774 units, below the limit; the 38th goes beyond it and ends the list.
     EXPECT_EQ(CollectAttributes(items, out, Declarations::IfChanged), 38u * 102u);
@@ -251,7 +251,7 @@ TEST_F(AttributePairingTest, TextRunsOfTheElementsText)
         partner.ignoreFlags = c.partnerFlags;
         Link(own, partner);
         AttributePair pair;
-        SplitPair(own, false, Settings(0, c.highlightChars), pair);
+        SplitPair(own, AttributeList::Empty, Settings(0, c.highlightChars), pair);
         HighlightRuns runs;
         EXPECT_EQ(TextRuns(pair, Settings(0, c.highlightChars), runs), c.want.size());
         EXPECT_EQ(RunsOf(runs), c.want);
