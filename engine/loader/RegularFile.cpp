@@ -46,12 +46,7 @@ private:
 
 OpenedFile OpenRegularFile(const std::string& path)
 {
-    const ReadOnlyFile file = OpenReadOnlyFile(path);
-    OpenedFile r;
-    r.fd = file.fd;
-    r.error = file.error;
-    r.size = file.size;
-    return r;
+    return OpenedFile{OpenReadOnlyFile(path)};
 }
 
 RegularFileInputSource::RegularFileInputSource(std::string path, const XMLCh* systemId, std::atomic<uint64_t>* left)

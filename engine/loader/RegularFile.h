@@ -3,6 +3,8 @@
 // schemas) only when they are regular files: a FIFO, device, socket or directory could block a
 // read for ever or never end, so it is refused before anything is read from it. So are the files
 // of the kernel's own file systems (/proc, /sys and the like), regular as they look.
+#include "platform/ReadOnlyFile.h"
+
 #include <xercesc/sax/InputSource.hpp>
 
 #include <atomic>
@@ -11,11 +13,9 @@
 
 namespace velmark {
 
-struct OpenedFile {
-    int fd = -1;           // open for reading, or -1
-    int error = 0;         // errno of the failure; 0 with fd -1 means "not a regular file"
-    uint64_t size = 0;     // bytes, when open
-
+// A regular file opened for reading (platform/ReadOnlyFile.h), with the two questions its
+// callers ask.
+struct OpenedFile : ReadOnlyFile {
     bool Ok() const { return fd >= 0; }
     bool NotRegular() const { return fd < 0 && error == 0; }
 };
