@@ -23,6 +23,7 @@
 
 #include <sys/resource.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstring>
 
@@ -301,6 +302,9 @@ void ElementWindowTest::opensOnlyBesideSideBySidePanes()
     QVERIFY(f.editor->IsOpen());
     QVERIFY(QTest::qWaitFor([&] { return f.editor->Editor(1).Filled(); }));
     QCOMPARE(f.editor->SplitPercent(), 50);
+    // Panes and editor share the height evenly (the overview's pane stack keeps the stretch).
+    const QList<int> split = f.window->findChild<QSplitter*>(QStringLiteral("ContentSplitter"))->sizes();
+    QVERIFY2(std::abs(split[0] - split[1]) <= 8, qPrintable(QStringLiteral("%1 / %2").arg(split[0]).arg(split[1])));
     QCOMPARE(f.editor->ActiveSide(), 1);
     QVERIFY(f.editor->SaveAsButton()->isEnabled());
     QCOMPARE(f.editor->HeaderText(1), QStringLiteral("right.xml"));

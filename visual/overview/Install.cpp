@@ -45,11 +45,14 @@ void Store(MainWindow& window, std::u16string_view name, bool on)
     (void)window.Session().store.WriteDword(kRecentKey, name, on ? 1 : 0);
 }
 
-// Puts `widget` where `old` stands (in a splitter or as the central widget).
+// Puts `widget` where `old` stands (in a splitter or as the central widget). In a splitter it
+// takes over the old widget's stretch, so the split between panes and editor stays even.
 void ReplaceWith(MainWindow& window, QWidget* old, QWidget* widget)
 {
-    if (auto* outer = qobject_cast<QSplitter*>(old->parentWidget()))
+    if (auto* outer = qobject_cast<QSplitter*>(old->parentWidget())) {
+        widget->setSizePolicy(old->sizePolicy());
         outer->replaceWidget(outer->indexOf(old), widget);
+    }
     else if (window.centralWidget() == old && window.takeCentralWidget())
         window.setCentralWidget(widget);
 }
